@@ -1,0 +1,206 @@
+// yb15: runs one BASIC program file and reports how the run ended.
+#include <ctime>
+#include <fstream>
+#include <iostream>
+
+#include "userfun.h"
+#include "ybasic.h"
+
+namespace {
+
+struct options {
+    bool help = false;
+    bool step = false;
+    bool filegiven = false;
+    bool outputgiven = false;
+    bool inputgiven = false;
+    bool breakgiven = false;
+    bool breakbefore = false;
+    bool breakafter = false;
+    const char* filename = nullptr;
+    const char* outputname = nullptr;
+    const char* inputname = nullptr;
+    const char* breakname = nullptr;
+};
+
+const unsigned linelength = 4096;
+
+// One argument carries one switch; a later argument with the same letter is
+// ignored, and so is anything not recognised.
+options parseswitches(int argc, char** argv)
+{
+    options o;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (a[0] != '-') {
+            if (!o.filegiven) {
+                o.filegiven = true;
+                o.filename = a;
+            }
+            continue;
+        }
+        switch (a[1]) {
+        case '?': o.help = true; break;
+        case 's': o.step = true; break;
+        case 'b': o.breakbefore = true; break;
+        case 'a': o.breakafter = true; break;
+        case 'o':
+            if (!o.outputgiven) {
+                o.outputgiven = true;
+                o.outputname = a + 2;
+            }
+            break;
+        case 'r':
+            if (!o.inputgiven) {
+                o.inputgiven = true;
+                o.inputname = a + 2;
+            }
+            break;
+        case 'n':
+            if (!o.breakgiven) {
+                o.breakgiven = true;
+                o.breakname = a + 2;
+            }
+            break;
+        default: break;
+        }
+    }
+    return o;
+}
+
+void usage()
+{
+    std::cout << std::endl << std::endl
+              << "Usage: yb15 [-sw1 -sw2 ...] filename" << std::endl
+              << "switch are:" << std::endl
+              << "-filename - name of *.bas or *.ybas file" << std::endl
+              << "-oXXXXXX  - name of output file (default is cout)" << std::endl
+              << "-rXXXXXX  - name of input file (default is cin)" << std::endl
+              << "-nXXXXXX  - name of operator break" << std::endl
+              << "-b        - break before" << std::endl
+              << "-a        - break after" << std::endl
+              << "-?        - help" << std::endl
+              << "-s        - step mode (stop after each line and print current line)";
+}
+
+const char* stopcodename(int code)
+{
+    switch (code) {
+    case ENDFILEEND: return "ENDFILEEND";
+    case ENDOPERATORDETECT: return "ENDOPERATORDETECT";
+    case EOLEND: return "EOLEND";
+    case BREAKPOINTEND: return "BREAKPOINTEND";
+    case NOLOADEND: return "NOLOADEND";
+    case BREAKBEFOREOPERATOR: return "BREAKBEFOREOPERATOR";
+    case BREAKAFTEROPERATOR: return "BREAKAFTEROPERATOR";
+    default: return "Unknown stop code";
+    }
+}
+
+void printtime(const char* label, std::time_t t)
+{
+    std::tm parts{};
+    localtime_r(&t, &parts);
+    std::cout << std::endl << label << parts.tm_hour << ':' << parts.tm_min << ':' << parts.tm_sec;
+}
+
+// The interpreter lives for the whole program, as the host's static object.
+yb_ybasic basic(nullptr, nullptr, nullptr);
+
+// Shows the line just executed and asks whether to go on; the end of
+// standard input answers no.
+bool askcontinue(std::istream* program)
+{
+    char current[linelength];
+    yb_loadbreakstr(program, linelength, nullptr, current, nullptr);
+    std::cout << std::endl << "String current: " << current;
+    for (;;) {
+        std::cout << std::endl << "Do you want continue? (Y/N):";
+        char answer;
+        if (!(std::cin >> answer))
+            return false;
+        if (answer == 'Y' || answer == 'y')
+            return true;
+        if (answer == 'N' || answer == 'n')
+            return false;
+    }
+}
+
+// The optional file streams live for the run phase only; the interpreter is
+// detached from them before they close.
+class runstreams {
+public:
+    explicit runstreams(const options& o)
+    {
+        if (o.outputgiven)
+            output.open(o.outputname);
+        if (o.inputgiven)
+            input.open(o.inputname, std::ios_base::in | std::ios_base::binary);
+        basic.out = o.outputgiven ? static_cast<std::ostream*>(&output) : &std::cout;
+        basic.lexinput.setin(o.inputgiven ? static_cast<std::istream*>(&input) : &std::cin);
+    }
+    ~runstreams()
+    {
+        basic.out = nullptr;
+        basic.lexinput.setin(nullptr);
+    }
+
+private:
+    std::ofstream output;
+    std::ifstream input;
+};
+
+void runphase(const options& o, std::ifstream& program)
+{
+    runstreams streams(o);
+    basic.setuserfunfloat("USER_FUN1", userfun1);
+    basic.setuserfunint("USER_FUN2", userfun2);
+    basic.setuserfunstring("USER_FUN3", userfun3, 0);
+    basic.setuserfunstring("USER_FUN4", userfun4, 1);
+    program.open(o.filename, std::ios_base::in | std::ios_base::binary);
+    basic.load(&program, 1);
+    if (o.step)
+        basic.stepmode = 1;
+    if (o.breakgiven && !basic.setbreak(o.breakname, o.breakbefore ? flbreak_on : flbreak_off,
+                                        o.breakafter ? flbreak_on : flbreak_off))
+        throw example_usererror(11);
+    int code = basic.run();
+    while (code == EOLEND && o.step && askcontinue(&program))
+        code = basic.run();
+    std::cout << std::endl << "Stop by stop code" << std::endl << "Stop code=" << stopcodename(code);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    options o = parseswitches(argc, argv);
+    std::cout << std::endl << "ybasic yb15 interpreter, version 1.5" << std::endl
+              << "Command-line version. Use -? for help";
+    int exitcode = 0;
+    if (o.help) {
+        usage();
+    } else if (o.filegiven) {
+        std::ifstream program;
+        try {
+            runphase(o, program);
+        } catch (const yb_err& e) {
+            std::cout << std::endl << "Stop by YB exception catch";
+            exitcode = static_cast<int>(e.getcode());
+            e.release(&std::cout, yb_errmessage);
+        } catch (const example_usererror& e) {
+            std::cout << std::endl << "Stop by USER exception catch";
+            exitcode = static_cast<int>(e.getcode());
+            e.release(&std::cout, example_usermessage);
+        }
+        char before[linelength], current[linelength], after[linelength];
+        yb_loadbreakstr(&program, linelength, before, current, after);
+        std::cout << std::endl << "String  before: " << before;
+        std::cout << std::endl << "String current: " << current;
+        std::cout << std::endl << "String   after: " << after;
+    }
+    printtime("Start time=", basic.timestart);
+    printtime("Stop  time=", basic.timestop);
+    std::cout << std::endl;
+    return exitcode;
+}

@@ -1,0 +1,119 @@
+// Host functions and host access to variables.
+#include <memory>
+
+#include "ybasic.h"
+
+bool yb_ybasic::registerfun(yb_userfun* fun)
+{
+    std::unique_ptr<yb_userfun> owned(fun);
+    bool replaced = yb_replacecommon<yb_userfun>(fun, funtable);
+    owned.release();
+    return replaced;
+}
+
+// A null name or function cannot be called: nothing is registered.
+bool yb_ybasic::setuserfunfloat(const char* name, yb_funfloat fun)
+{
+    return name && fun && registerfun(new yb_userfunfloat(name, fun));
+}
+
+bool yb_ybasic::setuserfunint(const char* name, yb_funint fun)
+{
+    return name && fun && registerfun(new yb_userfunint(name, fun));
+}
+
+bool yb_ybasic::setuserfunstring(const char* name, yb_funstring fun, int keep)
+{
+    return name && fun && registerfun(new yb_userfunstring(name, fun, keep));
+}
+
+int yb_ybasic::gettypevar(const char* name)
+{
+    yb_varone* var = name ? yb_findcommon<yb_varone>(name, vartable) : nullptr;
+    return var ? var->get()->getptr()->isA() : 3;
+}
+
+int yb_ybasic::gettypearray(const char* name)
+{
+    yb_vararray* array = name ? yb_findcommon<yb_vararray>(name, arraytable) : nullptr;
+    return array ? array->get()->getptr()->isA() : 3;
+}
+
+bool yb_ybasic::writeholder(yb_holder* target, yb_holder* value)
+{
+    if (!target)
+        return false;
+    target->asg(value);
+    return true;
+}
+
+yb_holder* yb_ybasic::findtarget(const char* name, const yb_functoraccessarray* accessor)
+{
+    return accessor ? (*accessor)(this, name) : yb_functorfindvar()(this, name);
+}
+
+namespace {
+// A copy of the target's value converted to the type of T by assignment.
+template <class T>
+bool readinto(yb_holder* target, T* temp)
+{
+    if (!target)
+        return false;
+    std::unique_ptr<yb_var> copy(target->getptr()->duplicate());
+    temp->asgv(copy.get());
+    return true;
+}
+}
+
+bool yb_ybasic::readvar(const char* name, float* value, const yb_functoraccessarray* accessor)
+{
+    yb_float temp;
+    if (!readinto(findtarget(name, accessor), &temp))
+        return false;
+    temp.cast(value);
+    return true;
+}
+
+bool yb_ybasic::readvar(const char* name, int* value, const yb_functoraccessarray* accessor)
+{
+    yb_int temp;
+    if (!readinto(findtarget(name, accessor), &temp))
+        return false;
+    temp.cast(value);
+    return true;
+}
+
+bool yb_ybasic::readvar(const char* name, std::string* value, const yb_functoraccessarray* accessor)
+{
+    yb_str temp;
+    if (!readinto(findtarget(name, accessor), &temp))
+        return false;
+    value->assign(temp.text.getdata(), temp.text.getcount() - 1);
+    return true;
+}
+
+namespace {
+// Reads a reference text through a lexer of its own, so that the program
+// lexer never moves.
+template <bool create>
+yb_holder* accessbyreference(yb_ybasic* basic, const char* name)
+{
+    if (!name)
+        return nullptr;
+    std::istringstream text(name);
+    yb_lex lex(&text, basic);
+    lex.get_lex();
+    yb_varbase* var = create ? lex.extractvar() : lex.extractvarwithoutcreate();
+    return var ? var->get() : nullptr;
+}
+}
+
+yb_holder* yb_functoraccessvar::operator()(yb_ybasic* basic, const char* name) const
+{
+    return accessbyreference<true>(basic, name);
+}
+
+yb_holder* yb_functorfindvar::operator()(yb_ybasic* basic, const char* name) const
+{
+    return accessbyreference<false>(basic, name);
+}

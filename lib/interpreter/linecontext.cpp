@@ -1,0 +1,114 @@
+// The text of the lines around a stop, read back from the program stream.
+// Two adjacent line-break characters count as one line end.
+#include "ybasic.h"
+
+namespace {
+bool islinebreak(int c)
+{
+    return c == yb_const_cr || c == yb_const_lf;
+}
+}
+
+bool yb_backget(std::istream* in, char* c)
+{
+    std::streampos pos = in->tellg();
+    if (pos == std::streampos(std::streamoff(-1)) || pos == std::streampos(0))
+        return false;
+    std::streampos back = pos - std::streamoff(1);
+    in->seekg(back);
+    int ch = in->get();
+    in->seekg(back);
+    if (!in->good()) {
+        *c = yb_const_endstring;
+        return false;
+    }
+    *c = static_cast<char>(ch);
+    return true;
+}
+
+bool yb_backfind(std::istream* in)
+{
+    char c;
+    do {
+        if (!yb_backget(in, &c))
+            return true;
+        if (c == yb_const_endstring)
+            return false;
+    } while (!islinebreak(c));
+    char d;
+    if (!yb_backget(in, &d))
+        return true;
+    if (d == yb_const_endstring)
+        return false;
+    if (!islinebreak(d))
+        in->get();
+    return true;
+}
+
+void yb_loadstring(std::istream* in, char* buffer, unsigned len)
+{
+    if (!buffer || len == 0)
+        return;
+    if (islinebreak(in->peek())) {
+        in->get();
+        if (islinebreak(in->peek()))
+            in->get();
+    }
+    unsigned n = 0;
+    while (n < len - 1) {
+        int c = in->get();
+        if (!in->good())
+            break;
+        if (islinebreak(c)) {
+            in->unget();
+            break;
+        }
+        buffer[n++] = static_cast<char>(c);
+    }
+    buffer[n] = yb_const_endstring;
+}
+
+void yb_loadbreakstr(std::istream* in, unsigned len, char* before, char* current, char* after)
+{
+    if (in->eof()) {
+        in->clear();
+        in->seekg(0, std::ios_base::end);
+    }
+    std::streampos pos = in->tellg();
+    yb_backfind(in);
+    yb_backfind(in);
+    yb_loadstring(in, before, len);
+    yb_loadstring(in, current, len);
+    yb_loadstring(in, after, len);
+    yb_seekg(in, pos);
+}
+
+unsigned yb_linenumber(std::istream* in)
+{
+    std::streambuf* sb = in ? in->rdbuf() : nullptr;
+    if (!sb)
+        return 0;
+    std::ios_base::iostate state = in->rdstate();
+    std::streampos pos = sb->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    if (pos == std::streampos(std::streamoff(-1)) || sb->pubseekpos(0, std::ios_base::in) != std::streampos(0)) {
+        sb->pubseekpos(pos, std::ios_base::in);
+        return 0;
+    }
+    unsigned line = 1;
+    bool pairopen = false;
+    for (std::streamoff i = 0; i < std::streamoff(pos); ++i) {
+        int c = sb->sbumpc();
+        if (c == std::char_traits<char>::eof())
+            break;
+        if (islinebreak(c)) {
+            if (!pairopen)
+                ++line;
+            pairopen = !pairopen;
+        } else {
+            pairopen = false;
+        }
+    }
+    sb->pubseekpos(pos, std::ios_base::in);
+    in->clear(state);
+    return line;
+}

@@ -1,0 +1,89 @@
+// Loading a program: one scan for labels, one for the items of DATA.
+#include <memory>
+#include <new>
+
+#include "ybasic.h"
+
+namespace {
+std::time_t now()
+{
+    return std::time(nullptr);
+}
+}
+
+void yb_ybasic::load(std::istream* program, int full)
+{
+    timestart = now();
+    lexprog.setin(program);
+    if (!program) {
+        timestop = now();
+        return;
+    }
+    try {
+        reset(full);
+        std::streampos start = lexprog.getptr();
+        scanlabels();
+        yb_seekg(program, start);
+        scandata();
+        yb_seekg(program, start);
+    } catch (const std::bad_alloc&) {
+        yb_errorgeneration(yb_errnomemory);
+    }
+    stoppos = lexprog.getptr();
+    stopcode = 0;
+    endflag = false;
+    timestop = now();
+}
+
+// A label is a decimal number right after a line end; its position is where
+// the lexer began reading that line end.
+void yb_ybasic::scanlabels()
+{
+    for (;;) {
+        int type = lexprog.get_lex();
+        if (type == lex_endfile)
+            return;
+        if (type != lex_eol)
+            continue;
+        std::streampos lineend = lexprog.putbackpos;
+        if (lexprog.get_lex() != lex_decimal) {
+            lexprog.putbacklex();
+            continue;
+        }
+        if (yb_findcommon<yb_label>(lexprog.name, labeltable))
+            yb_errorgeneration(yb_err10);
+        std::unique_ptr<yb_label> label(new yb_label(lexprog.name, lineend));
+        labeltable.put(label.get(), lexprog.name.gethash());
+        label.release();
+    }
+}
+
+// The texts of all lexemes after DATA keywords, in program order, nothing
+// between them, then one NUL.  DATA inside a comment is not collected.
+void yb_ybasic::scandata()
+{
+    if (!datapool)
+        datapool = new std::stringstream;
+    datapool->clear();
+    for (;;) {
+        int type = lexprog.get_lex();
+        if (type == lex_endfile)
+            break;
+        if (type != lex_operator)
+            continue;
+        if (lexprog.is(yb_kw_rem)) {
+            lexprog.op_rem();
+            continue;
+        }
+        if (!lexprog.is(yb_kw_data))
+            continue;
+        while ((type = lexprog.get_lex()) != lex_eol && type != lex_endfile)
+            datapool->write(lexprog.text(), lexprog.name.getcount() - 1);
+        if (type == lex_endfile)
+            break;
+    }
+    datapool->put(yb_const_endstring);
+    lexdata.setin(datapool);
+    yb_seekg(datapool, lexdata.startpos);
+    lexdata.get_lex();
+}

@@ -1,0 +1,258 @@
+// The interpreter object: construction, the run loop and reset.
+#include "ybasic.h"
+
+#include <memory>
+#include <new>
+
+#include "../builtins/yb_builtins.h"
+
+namespace {
+
+std::time_t now()
+{
+    return std::time(nullptr);
+}
+
+// The statement table: slots 0 to 21, in this order.
+struct statement {
+    const char* keyword;
+    yb_handler handler;
+};
+const statement statements[] = {
+    {"PRINT", &yb_lex::op_print},   {"INPUT", &yb_lex::op_input},     {"IF", &yb_lex::op_if},
+    {"FOR", &yb_lex::op_for},       {"NEXT", &yb_lex::op_next},       {"GOTO", &yb_lex::op_goto},
+    {"GOSUB", &yb_lex::op_gosub},   {"RETURN", &yb_lex::op_return},   {"LET", &yb_lex::op_let},
+    {"DIM", &yb_lex::op_dim},       {"STOP", &yb_lex::op_stop},       {"END", &yb_lex::op_end},
+    {"REM", &yb_lex::op_rem},       {"OPEN", &yb_lex::op_open},       {"CLOSE", &yb_lex::op_close},
+    {"KILL", &yb_lex::op_kill},     {"READ", &yb_lex::op_read},       {"DATA", &yb_lex::op_rem},
+    {"RESTORE", &yb_lex::op_restore}, {"RANDOMIZE", &yb_lex::op_randomize}, {"ELSE", &yb_lex::op_else},
+    {"ENDIF", &yb_lex::op_let},
+};
+
+// Lookup of a channel by its number; the bucket is the number's low byte.
+class channelfind {
+public:
+    explicit channelfind(int number) : number(number) {}
+    unsigned char gethash() const { return static_cast<unsigned char>(number); }
+    bool operator()(void* entry) const { return static_cast<yb_filechannel*>(entry)->number == number; }
+
+private:
+    int number;
+};
+
+} // namespace
+
+yb_ybasic::yb_ybasic(std::istream* program, std::ostream* output, std::istream* input)
+    : stepmode(0), lexinput(input, this), out(nullptr), timestart(0), timestop(0), hostdata(nullptr), stopcode(0),
+      stoppos(0), endflag(false), vartable(yb_hashlength), arraytable(yb_hashlength), funtable(yb_hashlength),
+      labeltable(yb_hashlength), fortable(yb_hashlength), channeltable(yb_hashlength), lexprog(nullptr, this),
+      lexdata(nullptr, this), datapool(nullptr), curoperator(nullptr), channelcount(0)
+{
+    timestart = now();
+    unsigned slot = 0;
+    for (const statement& s : statements)
+        operators[slot++] = yb_operator(s.keyword, s.handler, flbreak_off, flbreak_off);
+    operators[slot] = yb_operator();
+    try {
+        yb_registerbuiltins(this);
+        out = output;
+        stepmode = 0;
+        load(program, 1);
+    } catch (...) {
+        yb_disposetable<yb_userfun>(funtable);
+        reset(1);
+        throw;
+    }
+    timestop = now();
+}
+
+yb_ybasic::~yb_ybasic()
+{
+    yb_disposetable<yb_userfun>(funtable);
+    reset(1);
+}
+
+int yb_ybasic::run()
+{
+    timestart = now();
+    if (!lexprog.in) {
+        stopcode = NOLOADEND;
+        timestop = now();
+        return stopcode;
+    }
+    try {
+        return runloop();
+    } catch (const std::bad_alloc&) {
+        yb_errorgeneration(yb_errnomemory);
+    }
+}
+
+int yb_ybasic::runloop()
+{
+    lexprog.get_lex();
+    for (;;) {
+        if (endflag) {
+            lexprog.putbacklex();
+            stopcode = ENDOPERATORDETECT;
+            break;
+        }
+        int type = lexprog.gettype();
+        if (type == lex_operator) {
+            yb_operator* e = lexprog.foundoperator;
+            curoperator = e;
+            if (e->before == flbreak_on && stopcode != BREAKBEFOREOPERATOR) {
+                lexprog.putbacklex();
+                stopcode = BREAKBEFOREOPERATOR;
+                break;
+            }
+            stopcode = 0;
+            e->run(&lexprog);
+            if (curoperator->after == flbreak_on) {
+                lexprog.putbacklex();
+                stopcode = BREAKAFTEROPERATOR;
+                break;
+            }
+        } else if (type == lex_eol) {
+            if (stepmode == 1) {
+                stopcode = EOLEND;
+                break;
+            }
+            lexprog.get_lex();
+        } else if (type == lex_variable || type == lex_array || type == lex_undefined) {
+            lexprog.workvariable(lexprog.extractvar()->get());
+        } else if (type == lex_decimal) {
+            lexprog.get_lex(); // a line label
+        } else if (type == lex_function) {
+            yb_holder result;
+            lexprog.callfunction(lexprog.foundfun, &result);
+        } else if (type == lex_endfile) {
+            stopcode = ENDFILEEND;
+            break;
+        } else if (type == lex_at) {
+            stopcode = BREAKPOINTEND;
+            break;
+        } else {
+            yb_errorgeneration(yb_err3);
+        }
+    }
+    stoppos = lexprog.getptr();
+    timestop = now();
+    return stopcode;
+}
+
+void yb_ybasic::reset(int full)
+{
+    yb_disposetable<yb_label>(labeltable);
+    yb_disposetable<yb_label>(fortable);
+    gosubstack.removeall();
+    if (full != 1)
+        return;
+    lexdata.setin(nullptr);
+    delete datapool;
+    datapool = nullptr;
+    yb_disposetable<yb_varbase>(vartable);
+    yb_disposetable<yb_varbase>(arraytable);
+    closeallchannels();
+}
+
+yb_operator* yb_ybasic::findoperator(const yb_type_namestatic& name)
+{
+    for (yb_operator& slot : operators) {
+        if (slot.name.getcount() == 0)
+            return nullptr;
+        if (slot.name == name)
+            return &slot;
+    }
+    return nullptr;
+}
+
+void yb_ybasic::definearray(const yb_type_namestatic& name, yb_indexvect* sizes)
+{
+    std::unique_ptr<yb_vararray> array(new yb_vararray(name, sizes));
+    yb_replacecommon<yb_varbase>(array.get(), arraytable);
+    array.release();
+}
+
+yb_varone* yb_ybasic::createscalar(const yb_type_namestatic& name)
+{
+    std::unique_ptr<yb_varone> var(new yb_varone(name));
+    vartable.put(var.get(), name.gethash());
+    return var.release();
+}
+
+void yb_ybasic::putfor(yb_label* record)
+{
+    std::unique_ptr<yb_label> owned(record);
+    yb_replacecommon<yb_label>(record, fortable);
+    owned.release();
+}
+
+void yb_ybasic::pushgosub(std::streampos pos)
+{
+    if (gosubstack.getcount() >= yb_maxgosubdepth)
+        yb_errorgeneration(yb_errgosubdepth);
+    gosubstack.seek(0);
+    gosubstack.putb(pos);
+}
+
+bool yb_ybasic::popgosub(std::streampos* pos)
+{
+    gosubstack.seek(0);
+    return gosubstack.extract(pos);
+}
+
+yb_filechannel* yb_ybasic::getchannel(int number)
+{
+    channelfind f(number);
+    void** slot = channeltable.findobj(f);
+    return slot ? static_cast<yb_filechannel*>(*slot) : nullptr;
+}
+
+void yb_ybasic::openchannel(int number, const char* filename, bool output)
+{
+    closechannel(number);
+    if (channelcount >= yb_maxchannels)
+        yb_errorgeneration(yb_errchannels);
+    std::unique_ptr<yb_filechannel> channel(new yb_filechannel(number, filename, output));
+    channeltable.put(channel.get(), static_cast<unsigned char>(number));
+    channel.release();
+    ++channelcount;
+}
+
+void yb_ybasic::closechannel(int number)
+{
+    channelfind f(number);
+    mlist<void*, unsigned>& bucket = channeltable.bucket(f.gethash());
+    if (!bucket.findobj(0, bucket.getcount(), f))
+        return;
+    void* entry;
+    bucket.extract(&entry);
+    delete static_cast<yb_filechannel*>(entry);
+    --channelcount;
+}
+
+void yb_ybasic::closeallchannels()
+{
+    yb_disposetable<yb_filechannel>(channeltable);
+    channelcount = 0;
+}
+
+bool yb_ybasic::setbreak(const char* name, flbreak before, flbreak after)
+{
+    if (!name)
+        return false;
+    yb_operator* e = findoperator(yb_type_namestatic(name));
+    if (!e)
+        return false;
+    e->before = before;
+    e->after = after;
+    return true;
+}
+
+// Reading a file opens it in binary mode, so that no line end is translated.
+yb_filechannel::yb_filechannel(int number, const char* filename, bool output)
+    : std::fstream(filename, output ? std::ios_base::out | std::ios_base::trunc
+                                    : std::ios_base::in | std::ios_base::binary),
+      number(number)
+{
+}

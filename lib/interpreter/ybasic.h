@@ -1,0 +1,192 @@
+// The interpreter object: the public interface of the library.  A host
+// includes this header alone and links ybasic.
+#ifndef YBASIC_H
+#define YBASIC_H
+
+#include <ctime>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "../foundation/mstore.h"
+#include "../foundation/yb_err.h"
+#include "../foundation/yb_string.h"
+#include "../lexer/yb_lex.h"
+#include "../lexer/yb_par.h"
+#include "../lexer/yb_userfun.h"
+#include "../values/yb_var.h"
+#include "../variables/yb_holder.h"
+#include "../variables/yb_tables.h"
+#include "../variables/yb_variables.h"
+#include "yb_label.h"
+#include "yb_operator.h"
+
+// Why run returned.  0 is never returned.
+enum yb_stopcodes {
+    ENDFILEEND = 1,
+    ENDOPERATORDETECT = 2,
+    EOLEND = 3,
+    BREAKPOINTEND = 4,
+    NOLOADEND = 5,
+    BREAKBEFOREOPERATOR = 6,
+    BREAKAFTEROPERATOR = 7
+};
+
+// A file channel: one read/write file stream and its number.
+class yb_filechannel : public std::fstream {
+public:
+    yb_filechannel(int number, const char* filename, bool output);
+    int number;
+};
+
+// Accessors find the holder of a variable named by text for writevar/readvar.
+// Variable reference in program syntax ("X", "A$", "ARR(I+1,3)"); a scalar
+// found in no table is created.
+class yb_functoraccessvar {
+public:
+    yb_holder* operator()(yb_ybasic* basic, const char* name) const;
+};
+// The same, creating nothing.
+class yb_functorfindvar {
+public:
+    yb_holder* operator()(yb_ybasic* basic, const char* name) const;
+};
+// The bare name of an array; the 1-based indices come from the host's vector,
+// which holds at least as many entries as the array has dimensions.
+class yb_functoraccessarray {
+public:
+    explicit yb_functoraccessarray(const unsigned* indices) : indices(indices) {}
+    yb_holder* operator()(yb_ybasic* basic, const char* name) const;
+
+private:
+    const unsigned* indices;
+};
+
+class yb_ybasic {
+public:
+    // Any stream may be null.  The streams stay the host's: the interpreter
+    // never closes or deletes them.
+    yb_ybasic(std::istream* program, std::ostream* output, std::istream* input);
+    yb_ybasic(const yb_ybasic&) = delete;
+    yb_ybasic& operator=(const yb_ybasic&) = delete;
+    ~yb_ybasic();
+
+    // Attaches a program (null detaches it); full = 1 also discards
+    // variables, arrays, open channels and the DATA pool.
+    void load(std::istream* program, int full);
+    // Executes statements until a stop condition; returns a yb_stopcodes.
+    int run();
+    void reset(int full);
+
+    yb_operator* findoperator(const yb_type_namestatic& name);
+    bool setbreak(const char* name, flbreak before, flbreak after);
+    yb_filechannel* getchannel(int number);
+
+    // Host functions; each answers whether an entry of that name was replaced.
+    bool setuserfunfloat(const char* name, yb_funfloat fun);
+    bool setuserfunint(const char* name, yb_funint fun);
+    // keep = 0: the text was allocated with new[] and is released with
+    // delete[] after it has been copied; otherwise it stays the function's.
+    bool setuserfunstring(const char* name, yb_funstring fun, int keep);
+
+    // Type codes: isa_float 0, isa_int 1, isa_string 2, 3 when not found.
+    int gettypevar(const char* name);
+    int gettypearray(const char* name);
+    const unsigned* getarraysize(const char* name, unsigned* count);
+
+    template <class A = yb_functoraccessvar>
+    bool writevar(const char* name, float value, A accessor = A())
+    {
+        yb_holder temp;
+        temp.setptr(new yb_float(value));
+        return writeholder(accessor(this, name), &temp);
+    }
+    template <class A = yb_functoraccessvar>
+    bool writevar(const char* name, const char* value, A accessor = A())
+    {
+        yb_holder temp;
+        temp.setptr(new yb_str(value));
+        return writeholder(accessor(this, name), &temp);
+    }
+    template <class A = yb_functoraccessvar>
+    bool writevar(const char* name, double value, A accessor = A())
+    {
+        return writevar(name, static_cast<float>(value), accessor);
+    }
+    template <class A = yb_functoraccessvar>
+    bool writevar(const char* name, int value, A accessor = A())
+    {
+        yb_holder temp;
+        temp.setptr(new yb_int(value));
+        return writeholder(accessor(this, name), &temp);
+    }
+    // Reads the target as a float (an int converts, a string fails with 52).
+    // A null accessor finds the target as yb_functorfindvar does.
+    bool readvar(const char* name, float* value, const yb_functoraccessarray* accessor = nullptr);
+    bool readvar(const char* name, int* value, const yb_functoraccessarray* accessor = nullptr);
+    // Reads a string target into the host's std::string (a number fails
+    // with 52); the host owns the copy.
+    bool readvar(const char* name, std::string* value, const yb_functoraccessarray* accessor = nullptr);
+
+    int stepmode;
+    yb_lex lexinput;
+    std::ostream* out;
+    std::time_t timestart;
+    std::time_t timestop;
+    // The host's own context pointer: null after construction, never read by
+    // the library, so one host function can serve several interpreters.
+    void* hostdata;
+
+private:
+    friend class yb_lex;
+    friend class yb_functoraccessvar;
+    friend class yb_functorfindvar;
+    friend class yb_functoraccessarray;
+
+    int runloop();
+    void scanlabels();
+    void scandata();
+    void definearray(const yb_type_namestatic& name, yb_indexvect* sizes);
+    yb_varone* createscalar(const yb_type_namestatic& name);
+    // Closes a channel of the same number first, so that its file is
+    // complete before it is opened again.
+    void openchannel(int number, const char* filename, bool output);
+    void closechannel(int number);
+    void closeallchannels();
+    void pushgosub(std::streampos pos);
+    bool popgosub(std::streampos* pos);
+    void putfor(yb_label* record);
+    bool writeholder(yb_holder* target, yb_holder* value);
+    yb_holder* findtarget(const char* name, const yb_functoraccessarray* accessor);
+    bool registerfun(yb_userfun* fun);
+
+    int stopcode;
+    std::streampos stoppos;
+    bool endflag;
+    yb_operator operators[yb_maxnumoperator];
+    yb_table vartable;
+    yb_table arraytable;
+    yb_table funtable;
+    yb_table labeltable;
+    yb_table fortable;
+    yb_table channeltable;
+    mlist<std::streampos, unsigned> gosubstack;
+    yb_lex lexprog;
+    yb_lex lexdata;
+    std::stringstream* datapool;
+    yb_operator* curoperator;
+    unsigned channelcount;
+};
+
+// Line-text routines over the program stream, for a host between runs.
+bool yb_backget(std::istream* in, char* c);
+bool yb_backfind(std::istream* in);
+void yb_loadstring(std::istream* in, char* buffer, unsigned len);
+void yb_loadbreakstr(std::istream* in, unsigned len, char* before, char* current, char* after);
+// The 1-based line number of the stream's current position, counting line
+// ends as the routines above do; the stream is left where it was.
+unsigned yb_linenumber(std::istream* in);
+
+#endif

@@ -1,0 +1,230 @@
+// Reading lexemes: the characters come straight from the stream buffer, so
+// that a lexeme costs no formatted-input sentry per character.
+#include "../foundation/yb_err.h"
+#include "../interpreter/ybasic.h"
+#include "yb_lex.h"
+
+namespace {
+
+bool isnameletter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isdecimaldigit(int c) { return c >= yb_const_0 && c <= yb_const_9; }
+bool ishexletter(int c) { return (c >= yb_const_a && c <= yb_const_f) || (c >= yb_const_A && c <= yb_const_F); }
+bool isnamechar(int c)
+{
+    return isnameletter(c) || isdecimaldigit(c) || c == yb_const_underscore || c == yb_const_strlabel || c == yb_const_intlabel;
+}
+
+// Kinds of the one-character lexemes, -1 for every other character.
+struct singlechars {
+    signed char kind[256];
+    singlechars()
+    {
+        for (signed char& k : kind)
+            k = -1;
+        kind[static_cast<unsigned char>(yb_const_plus)] = lex_plus;
+        kind[static_cast<unsigned char>(yb_const_minus)] = lex_minus;
+        kind[static_cast<unsigned char>(yb_const_asterisk)] = lex_asterisk;
+        kind[static_cast<unsigned char>(yb_const_slash)] = lex_slash;
+        kind[static_cast<unsigned char>(yb_const_pow)] = lex_pow;
+        kind[static_cast<unsigned char>(yb_const_equ)] = lex_equ;
+        kind[static_cast<unsigned char>(yb_const_lp)] = lex_lp;
+        kind[static_cast<unsigned char>(yb_const_rp)] = lex_rp;
+        kind[static_cast<unsigned char>(yb_const_sc)] = lex_sc;
+        kind[static_cast<unsigned char>(yb_const_comma)] = lex_comma;
+        kind[static_cast<unsigned char>(yb_const_lp1)] = lex_less;
+        kind[static_cast<unsigned char>(yb_const_rp1)] = lex_greater;
+        kind[static_cast<unsigned char>(yb_const_sharp)] = lex_sharp;
+        kind[static_cast<unsigned char>(yb_const_at)] = lex_at;
+    }
+};
+const singlechars single;
+
+const int eof = std::char_traits<char>::eof();
+// Longest number or name: the 4096th character fails.
+const unsigned maxlexeme = yb_maxlengthstring - 1;
+// Most characters between the quotes of a string literal.
+const unsigned maxliteral = yb_maxlengthstring - 3;
+
+} // namespace
+
+// A stream buffer that throws reports a failed read: error 9.
+int yb_lex::readchar()
+{
+    int c;
+    try {
+        c = in->rdbuf()->sbumpc();
+    } catch (...) {
+        in->clear(in->rdstate() | std::ios_base::badbit);
+        yb_errorgeneration(yb_err9);
+    }
+    if (c == eof)
+        in->clear(in->rdstate() | std::ios_base::eofbit | std::ios_base::failbit);
+    return c;
+}
+
+int yb_lex::peekchar()
+{
+    try {
+        return in->rdbuf()->sgetc();
+    } catch (...) {
+        in->clear(in->rdstate() | std::ios_base::badbit);
+        yb_errorgeneration(yb_err9);
+    }
+}
+
+void yb_lex::skipchar()
+{
+    readchar();
+}
+
+void yb_lex::failat(unsigned code)
+{
+    yb_seekg(in, putbackpos);
+    yb_errorgeneration(code);
+}
+
+void yb_lex::setname(unsigned length)
+{
+    lexbuf[length] = yb_const_endstring;
+    name.set(lexbuf.getdata(), length + 1);
+}
+
+int yb_lex::get_lex()
+{
+    if (!in || !in->rdbuf())
+        yb_errorgeneration(yb_err9);
+    putbackpos = getptr();
+    std::ios_base::iostate st = in->rdstate();
+    if (st & std::ios_base::badbit)
+        yb_errorgeneration(yb_err9);
+    if (st & std::ios_base::eofbit)
+        return type = lex_endfile;
+    if (st & std::ios_base::failbit)
+        yb_errorgeneration(yb_err9);
+
+    int c;
+    do {
+        c = readchar();
+        if (c == eof)
+            return type = lex_endfile;
+    } while (c == yb_const_space || c == yb_const_tab || c == yb_const_ff);
+
+    if (c == yb_const_lf || c == yb_const_cr) {
+        int partner = c == yb_const_lf ? yb_const_cr : yb_const_lf;
+        if (peekchar() == partner)
+            skipchar();
+        lexbuf[0] = static_cast<char>(c);
+        setname(1);
+        return type = lex_eol;
+    }
+    int kind = single.kind[static_cast<unsigned char>(c)];
+    if (kind >= 0) {
+        lexbuf[0] = static_cast<char>(c);
+        setname(1);
+        return type = kind;
+    }
+    if (c == yb_const_quotes || c == yb_const_quotes1)
+        return type = lexstring(c);
+    if (isdecimaldigit(c) || c == yb_const_point)
+        return type = lexnumber(c);
+    if (isnameletter(c))
+        return type = lexname(c);
+    return type = lex_other;
+}
+
+// Every byte up to the same quote belongs to the literal: line ends, the
+// other quote, NUL.
+int yb_lex::lexstring(int quote)
+{
+    unsigned n = 0;
+    lexbuf[n++] = static_cast<char>(quote);
+    for (;;) {
+        int c = readchar();
+        if (c == eof)
+            failat(yb_err57);
+        if (c != quote && n - 1 == maxliteral)
+            failat(yb_err6);
+        lexbuf[n++] = static_cast<char>(c);
+        if (c == quote)
+            break;
+    }
+    setname(n);
+    return lex_string;
+}
+
+int yb_lex::lexnumber(int c)
+{
+    bool point = c == yb_const_point;
+    bool hex = false;
+    unsigned n = 0;
+    lexbuf[n++] = static_cast<char>(c);
+    for (;;) {
+        c = peekchar();
+        if (c == yb_const_point) {
+            skipchar();
+            if (point)
+                yb_errorgeneration(yb_err54);
+            point = true;
+            if (hex)
+                yb_errorgeneration(yb_err56);
+        } else if (c == yb_const_hex || c == yb_const_HEX) {
+            skipchar();
+            if (hex || n != 1 || lexbuf[0] != yb_const_0)
+                yb_errorgeneration(yb_err55);
+            hex = true;
+        } else if (isdecimaldigit(c) || (hex && ishexletter(c))) {
+            skipchar();
+        } else {
+            break;
+        }
+        if (n == maxlexeme)
+            failat(yb_err6);
+        lexbuf[n++] = static_cast<char>(c);
+    }
+    setname(n);
+    if (point)
+        return lex_float;
+    return hex ? lex_hex : lex_decimal;
+}
+
+int yb_lex::lexname(int c)
+{
+    unsigned n = 0;
+    lexbuf[n++] = static_cast<char>(c);
+    while (isnamechar(c = peekchar())) {
+        skipchar();
+        if (n == maxlexeme)
+            failat(yb_err6);
+        lexbuf[n++] = static_cast<char>(c);
+    }
+    setname(n);
+    classifyname();
+    return type;
+}
+
+// The first table holding the name gives the kind: statements, functions,
+// scalars, arrays.
+void yb_lex::classifyname()
+{
+    if (!basic) {
+        type = lex_undefined;
+        return;
+    }
+    if ((foundoperator = basic->findoperator(name))) {
+        type = lex_operator;
+        return;
+    }
+    if ((foundfun = yb_findcommon<yb_userfun>(name, basic->funtable))) {
+        type = lex_function;
+        return;
+    }
+    if ((foundvar = yb_findcommon<yb_varone>(name, basic->vartable))) {
+        type = lex_variable;
+        return;
+    }
+    if ((foundarray = yb_findcommon<yb_vararray>(name, basic->arraytable))) {
+        type = lex_array;
+        return;
+    }
+    type = lex_undefined;
+}

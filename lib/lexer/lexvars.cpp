@@ -1,0 +1,75 @@
+// Construction of the lexer, variable references and argument texts.
+#include "../interpreter/ybasic.h"
+#include "yb_lex.h"
+
+yb_lex::yb_lex(std::istream* stream, yb_ybasic* b)
+    : basic(b), type(lex_endfile), lexbuf(yb_maxlengthstring), foundoperator(nullptr), foundfun(nullptr),
+      foundvar(nullptr), foundarray(nullptr), in(nullptr)
+{
+    lexbuf[0] = yb_const_endstring;
+    setin(stream);
+}
+
+void yb_lex::setin(std::istream* stream)
+{
+    in = stream;
+    if (in)
+        putbackpos = startpos = getptr();
+    else
+        putbackpos = startpos = std::streampos(0);
+}
+
+void yb_lex::setbasicptr(yb_ybasic* b)
+{
+    basic = b;
+}
+
+yb_varbase* yb_lex::extractvarwithoutcreate()
+{
+    if (type == lex_variable)
+        return foundvar;
+    if (type != lex_array)
+        return nullptr;
+    yb_vararray* array = foundarray;
+    yb_indexvect indices;
+    getsizearray(&indices);
+    array->setsize(&indices);
+    return array;
+}
+
+// A scalar comes into existence here, before the rest of the statement is
+// read: the name reads as a variable from now on.
+yb_varbase* yb_lex::extractvar()
+{
+    if (type == lex_undefined && basic)
+        return basic->createscalar(name);
+    return extractvarwithoutcreate();
+}
+
+void yb_lex::workvariable(yb_holder* target)
+{
+    if (get_lex() != lex_equ)
+        yb_errorgeneration(yb_err8);
+    get_lex();
+    yb_holder value;
+    expr(&value);
+    target->asg(&value);
+}
+
+// Copies the source text from the label's position up to the delimiter of
+// the current lexeme, then a NUL.
+void yb_lex::partostream(std::ostream* out, const yb_label* from)
+{
+    std::streampos end = getptr();
+    std::streamoff last = std::streamoff(end) - 1;
+    from->posit(in);
+    std::streambuf* sb = in->rdbuf();
+    for (std::streamoff pos = from->getpos(); pos < last; ++pos) {
+        int c = sb->sbumpc();
+        if (c == std::char_traits<char>::eof())
+            break;
+        out->put(static_cast<char>(c));
+    }
+    yb_seekg(in, end);
+    out->put(yb_const_endstring);
+}

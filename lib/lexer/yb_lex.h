@@ -1,0 +1,152 @@
+// The lexer: reads one lexeme at a time straight from an input stream.  The
+// same class carries the expression evaluator, the variable references and
+// the statement handlers, all of which read their operands through it.
+#ifndef YB_LEX_H
+#define YB_LEX_H
+
+#include <istream>
+
+#include "../foundation/yb_string.h"
+#include "../variables/yb_variables.h"
+#include "yb_keywords.h"
+
+class yb_ybasic;
+class yb_operator;
+class yb_userfun;
+class yb_label;
+
+enum {
+    lex_plus = 0,
+    lex_minus = 1,
+    lex_asterisk = 2,
+    lex_slash = 3,
+    lex_pow = 4,
+    lex_equ = 5,
+    lex_lp = 6,
+    lex_rp = 7,
+    lex_string = 8,
+    lex_sc = 9,
+    lex_comma = 10,
+    lex_endfile = 11,
+    lex_eol = 12,
+    lex_less = 13,
+    lex_greater = 14,
+    lex_sharp = 15,
+    lex_at = 16,
+    lex_decimal = 17,
+    lex_hex = 18,
+    lex_float = 19,
+    lex_function = 20,
+    lex_operator = 21,
+    lex_variable = 22,
+    lex_array = 23,
+    lex_undefined = 24,
+    lex_other = 25
+};
+
+// Repositions a stream after clearing its state flags.
+void yb_seekg(std::istream* in, std::streampos pos);
+
+class yb_lex {
+public:
+    yb_lex(std::istream* in, yb_ybasic* basic);
+    yb_lex(const yb_lex&) = delete;
+    yb_lex& operator=(const yb_lex&) = delete;
+    ~yb_lex() = default;
+
+    void setin(std::istream* in);
+    void setbasicptr(yb_ybasic* basic);
+
+    int get_lex();
+    int gettype() const { return type; }
+    // Current position of the stream: just behind the current lexeme.
+    std::streampos getptr() const;
+    void putbacklex();
+    std::istream* getstream() const { return in; }
+    const char* text() const { return lexbuf.getdata(); }
+    // Whether the current lexeme's text is the keyword (whatever its kind).
+    bool is(const yb_keyword& keyword) const
+    {
+        if (name.getcount() != keyword.count)
+            return false;
+        for (unsigned i = 0; i < keyword.count; ++i)
+            if (name[i] != keyword.text[i])
+                return false;
+        return true;
+    }
+
+    // Expressions.
+    void expr(yb_holder* result);
+    int exprtoint();
+
+    // Variable references.
+    yb_varbase* extractvar();
+    yb_varbase* extractvarwithoutcreate();
+    void workvariable(yb_holder* target);
+    void getsizearray(yb_indexvect* vect);
+
+    // Function calls.
+    void partostream(std::ostream* out, const yb_label* from);
+    void callfunction(yb_userfun* fun, yb_holder* result);
+
+    // Statement handlers: entered with the keyword current, they return with
+    // the first lexeme after the statement current.
+    void op_print();
+    void op_input();
+    void op_if();
+    void op_for();
+    void op_next();
+    void op_goto();
+    void op_gosub();
+    void op_jump(bool gosub);
+    void op_return();
+    void op_let();
+    void op_dim();
+    void op_stop();
+    void op_end();
+    void op_rem();
+    void op_open();
+    void op_close();
+    void op_kill();
+    void op_read();
+    void op_restore();
+    void op_randomize();
+    void op_else();
+
+    void skipifblock(const yb_keyword* first, const yb_keyword* second);
+    void inputvariables(yb_lex* source);
+
+    // Fields read directly by the run loop, the handlers and the host API.
+    yb_ybasic* basic;
+    int type;
+    yb_type_string lexbuf;
+    yb_type_namestatic name;
+    yb_operator* foundoperator;
+    yb_userfun* foundfun;
+    yb_varone* foundvar;
+    yb_vararray* foundarray;
+    std::streampos putbackpos;
+    std::streampos startpos;
+    std::istream* in;
+
+private:
+    int readchar();
+    int peekchar();
+    void skipchar();
+    [[noreturn]] void failat(unsigned code);
+    int lexnumber(int c);
+    int lexname(int c);
+    int lexstring(int quote);
+    void classifyname();
+    void setname(unsigned length);
+
+    void exprsum(yb_holder* result);
+    void exprproduct(yb_holder* result);
+    void exprpower(yb_holder* result);
+    void primary(yb_holder* result);
+    void literal(yb_holder* result);
+    void skipforloop(const yb_type_name& key);
+    void readchannel(int* number);
+};
+
+#endif

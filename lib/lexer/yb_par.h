@@ -1,0 +1,48 @@
+// The parameter block of a function call and the host-function argument list.
+#ifndef YB_PAR_H
+#define YB_PAR_H
+
+#include <sstream>
+
+class yb_ybasic;
+class yb_lex;
+
+// Every callable function has this argument list: the interpreter, the
+// argument texts, float/int/string positions (element 0 is the count), float
+// values, int values and string values (NUL-terminated texts, one more NUL
+// after the last).
+typedef float (*yb_funfloat)(yb_ybasic*, const char*, const unsigned*, const unsigned*, const unsigned*,
+                             const float*, const int*, const char*);
+typedef int (*yb_funint)(yb_ybasic*, const char*, const unsigned*, const unsigned*, const unsigned*,
+                         const float*, const int*, const char*);
+typedef char* (*yb_funstring)(yb_ybasic*, const char*, const unsigned*, const unsigned*, const unsigned*,
+                              const float*, const int*, const char*);
+
+// The arguments of one call, sorted by type.  Empty (all null) or filled
+// between work and deletepar; the block owns everything it points to.
+class yb_par {
+public:
+    yb_par() { initpar(); }
+    yb_par(const yb_par&) = delete;
+    yb_par& operator=(const yb_par&) = delete;
+    ~yb_par() { deletepar(); }
+
+    void initpar();
+    // Allocates the storage and reads the argument list of the call whose
+    // function name is the lexer's current lexeme.
+    void work(yb_lex* lex);
+    void deletepar();
+
+    unsigned* floatpos;
+    unsigned* intpos;
+    unsigned* strpos;
+    std::ostringstream* argtext;
+    std::ostringstream* strval;
+    float* floatval;
+    int* intval;
+
+private:
+    void allocate();
+};
+
+#endif

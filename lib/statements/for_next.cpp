@@ -1,0 +1,97 @@
+// FOR and NEXT: a loop record remembers where the body begins; NEXT seeks
+// back there while the test holds.
+#include <memory>
+
+#include "../interpreter/ybasic.h"
+#include "yb_forlabel.h"
+
+namespace {
+yb_type_namestatic viewof(const yb_type_name& n)
+{
+    return yb_type_namestatic(n.getdata(), n.getcount());
+}
+}
+
+void yb_lex::op_for()
+{
+    get_lex();
+    if (type != lex_variable && type != lex_array && type != lex_undefined)
+        yb_errorgeneration(yb_err18);
+    yb_varbase* counter = extractvar();
+    workvariable(counter->get());
+    if (!is(yb_kw_to))
+        yb_errorgeneration(yb_err19);
+    std::unique_ptr<yb_type_name> key(counter->bigname());
+    get_lex();
+    yb_holder limit;
+    expr(&limit);
+    yb_holder step;
+    if (is(yb_kw_step)) {
+        get_lex();
+        expr(&step);
+    } else {
+        step.setptr(new yb_int(1));
+    }
+    // Through yb_var*: a concrete pointer would select a second-stage method.
+    yb_int zeroint(0);
+    yb_var* zero = &zeroint;
+    yb_var::yb_type_if condition =
+        step.getptr()->compare(zero, yb_var::if_less) ? yb_var::if_greatequ : yb_var::if_lessequ;
+    std::unique_ptr<yb_forlabel> record(new yb_forlabel(*key, putbackpos, limit.getptr(), step.getptr(), condition));
+    limit.release();
+    step.release();
+    yb_forlabel* r = record.get();
+    basic->putfor(record.release());
+    if (counter->get()->getptr()->compare(r->limit, condition))
+        return;
+    skipforloop(*key);
+}
+
+// The loop is not entered: on to the first NEXT naming the same counter.
+// Nesting is not counted and comments are not special.
+void yb_lex::skipforloop(const yb_type_name& key)
+{
+    std::streampos start = getptr();
+    for (;;) {
+        get_lex();
+        if (type == lex_endfile) {
+            yb_seekg(in, start);
+            yb_errorgeneration(yb_err66);
+        }
+        if (!is(yb_kw_next))
+            continue;
+        get_lex();
+        if (type == lex_variable || type == lex_array) {
+            std::unique_ptr<yb_type_name> k(extractvar()->bigname());
+            if (*k == key) {
+                get_lex();
+                return;
+            }
+        } else if (type != lex_undefined) {
+            yb_seekg(in, start);
+            yb_errorgeneration(yb_err69);
+        }
+    }
+}
+
+void yb_lex::op_next()
+{
+    get_lex();
+    if (type != lex_variable && type != lex_array)
+        yb_errorgeneration(yb_err69);
+    yb_varbase* counter = extractvar();
+    std::unique_ptr<yb_type_name> key(counter->bigname());
+    yb_forlabel* record = yb_findcommon<yb_forlabel>(viewof(*key), basic->fortable);
+    if (!record)
+        yb_errorgeneration(yb_err71);
+    yb_holder* value = counter->get();
+    yb_holder sum;
+    sum.setptr(value->getptr()->duplicate());
+    yb_holder step;
+    step.setptr(record->step->duplicate());
+    sum.addto(&step);
+    value->asg(&sum);
+    if (value->getptr()->compare(record->limit, record->condition))
+        record->posit(in);
+    get_lex();
+}

@@ -1,0 +1,55 @@
+// GOTO, GOSUB, RETURN, STOP, END and REM.
+#include "../interpreter/ybasic.h"
+
+void yb_lex::op_goto()
+{
+    op_jump(false);
+}
+
+void yb_lex::op_gosub()
+{
+    op_jump(true);
+}
+
+void yb_lex::op_jump(bool gosub)
+{
+    if (get_lex() != lex_decimal)
+        yb_errorgeneration(yb_err16);
+    yb_label* label = yb_findcommon<yb_label>(name, basic->labeltable);
+    if (!label)
+        yb_errorgeneration(yb_err12);
+    if (gosub)
+        basic->pushgosub(getptr());
+    label->posit(in);
+    get_lex();
+}
+
+void yb_lex::op_return()
+{
+    std::streampos pos;
+    if (!basic->popgosub(&pos))
+        yb_errorgeneration(yb_err17);
+    yb_seekg(in, pos);
+    get_lex();
+}
+
+void yb_lex::op_stop()
+{
+    basic->reset(1);
+    get_lex();
+}
+
+void yb_lex::op_end()
+{
+    basic->endflag = true;
+    basic->reset(1);
+    get_lex();
+}
+
+// The comment goes through the lexer: a quote in it opens a string literal.
+void yb_lex::op_rem()
+{
+    do
+        get_lex();
+    while (type != lex_eol && type != lex_endfile);
+}

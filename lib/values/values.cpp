@@ -1,0 +1,178 @@
+// The operations between values: the second-stage methods hold the whole
+// typing table of the language.
+#include <cmath>
+#include <limits>
+
+#include "../foundation/yb_err.h"
+#include "yb_var.h"
+
+namespace {
+
+// 32-bit two's-complement arithmetic without signed overflow.
+int wrapadd(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
+int wrapsub(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b)); }
+int wrapmul(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) * static_cast<unsigned>(b)); }
+int wrapdiv(int a, int b)
+{
+    if (b == 0)
+        yb_errorgeneration(yb_err1);
+    if (b == -1)
+        return wrapsub(0, a); // INT_MIN / -1 wraps to INT_MIN
+    return a / b;
+}
+
+float floatpower(float a, float b) { return static_cast<float>(std::pow(static_cast<double>(a), static_cast<double>(b))); }
+
+template <class T>
+bool relation(T a, T b, yb_var::yb_type_if code)
+{
+    switch (code) {
+    case yb_var::if_less: return a < b;
+    case yb_var::if_great: return a > b;
+    case yb_var::if_equ: return a == b;
+    case yb_var::if_lessequ: return a <= b;
+    case yb_var::if_greatequ: return a >= b;
+    case yb_var::if_notequ: return a != b;
+    }
+    yb_errorgeneration(yb_err2);
+}
+
+[[noreturn]] void stringarith() { yb_errorgeneration(yb_err52); }
+[[noreturn]] void mixedcompare() { yb_errorgeneration(yb_err53); }
+
+} // namespace
+
+int yb_floattoint(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483648.0)
+        return std::numeric_limits<int>::max();
+    if (v <= -2147483649.0)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+// ---- right operand int -----------------------------------------------------
+
+yb_var* yb_int::addv(yb_int* l) { l->value = wrapadd(l->value, value); return l; }
+yb_var* yb_int::subv(yb_int* l) { l->value = wrapsub(l->value, value); return l; }
+yb_var* yb_int::mulv(yb_int* l) { l->value = wrapmul(l->value, value); return l; }
+yb_var* yb_int::divv(yb_int* l) { l->value = wrapdiv(l->value, value); return l; }
+yb_var* yb_int::pwwv(yb_int* l)
+{
+    l->value = yb_floattoint(floatpower(static_cast<float>(l->value), static_cast<float>(value)));
+    return l;
+}
+yb_var* yb_int::asgv(yb_int* l) { l->value = value; return l; }
+bool yb_int::compare(yb_int* l, yb_type_if code) { return relation(l->value, value, code); }
+
+yb_var* yb_int::addv(yb_float* l) { l->value = l->value + static_cast<float>(value); return l; }
+yb_var* yb_int::subv(yb_float* l) { l->value = l->value - static_cast<float>(value); return l; }
+yb_var* yb_int::mulv(yb_float* l) { l->value = l->value * static_cast<float>(value); return l; }
+yb_var* yb_int::divv(yb_float* l) { l->value = l->value / static_cast<float>(value); return l; }
+yb_var* yb_int::pwwv(yb_float* l) { l->value = floatpower(l->value, static_cast<float>(value)); return l; }
+yb_var* yb_int::asgv(yb_float* l) { l->value = static_cast<float>(value); return l; }
+bool yb_int::compare(yb_float* l, yb_type_if code) { return relation(l->value, static_cast<float>(value), code); }
+
+yb_var* yb_int::addv(yb_str*) { stringarith(); }
+yb_var* yb_int::subv(yb_str*) { stringarith(); }
+yb_var* yb_int::mulv(yb_str*) { stringarith(); }
+yb_var* yb_int::divv(yb_str*) { stringarith(); }
+yb_var* yb_int::pwwv(yb_str*) { stringarith(); }
+yb_var* yb_int::asgv(yb_str*) { stringarith(); }
+bool yb_int::compare(yb_str*, yb_type_if) { mixedcompare(); }
+
+// ---- right operand float ---------------------------------------------------
+
+yb_var* yb_float::addv(yb_int* l) { value = static_cast<float>(l->value) + value; return this; }
+yb_var* yb_float::subv(yb_int* l) { value = static_cast<float>(l->value) - value; return this; }
+yb_var* yb_float::mulv(yb_int* l) { value = static_cast<float>(l->value) * value; return this; }
+yb_var* yb_float::divv(yb_int* l) { value = static_cast<float>(l->value) / value; return this; }
+yb_var* yb_float::pwwv(yb_int* l) { value = floatpower(static_cast<float>(l->value), value); return this; }
+yb_var* yb_float::asgv(yb_int* l) { l->value = yb_floattoint(value); return l; }
+bool yb_float::compare(yb_int* l, yb_type_if code) { return relation(static_cast<float>(l->value), value, code); }
+
+yb_var* yb_float::addv(yb_float* l) { l->value = l->value + value; return l; }
+yb_var* yb_float::subv(yb_float* l) { l->value = l->value - value; return l; }
+yb_var* yb_float::mulv(yb_float* l) { l->value = l->value * value; return l; }
+yb_var* yb_float::divv(yb_float* l) { l->value = l->value / value; return l; }
+yb_var* yb_float::pwwv(yb_float* l) { l->value = floatpower(l->value, value); return l; }
+yb_var* yb_float::asgv(yb_float* l) { l->value = value; return l; }
+bool yb_float::compare(yb_float* l, yb_type_if code) { return relation(l->value, value, code); }
+
+yb_var* yb_float::addv(yb_str*) { stringarith(); }
+yb_var* yb_float::subv(yb_str*) { stringarith(); }
+yb_var* yb_float::mulv(yb_str*) { stringarith(); }
+yb_var* yb_float::divv(yb_str*) { stringarith(); }
+yb_var* yb_float::pwwv(yb_str*) { stringarith(); }
+yb_var* yb_float::asgv(yb_str*) { stringarith(); }
+bool yb_float::compare(yb_str*, yb_type_if) { mixedcompare(); }
+
+// ---- right operand string --------------------------------------------------
+
+yb_var* yb_str::addv(yb_int*) { stringarith(); }
+yb_var* yb_str::subv(yb_int*) { stringarith(); }
+yb_var* yb_str::mulv(yb_int*) { stringarith(); }
+yb_var* yb_str::divv(yb_int*) { stringarith(); }
+yb_var* yb_str::pwwv(yb_int*) { stringarith(); }
+yb_var* yb_str::asgv(yb_int*) { stringarith(); }
+bool yb_str::compare(yb_int*, yb_type_if) { mixedcompare(); }
+
+yb_var* yb_str::addv(yb_float*) { stringarith(); }
+yb_var* yb_str::subv(yb_float*) { stringarith(); }
+yb_var* yb_str::mulv(yb_float*) { stringarith(); }
+yb_var* yb_str::divv(yb_float*) { stringarith(); }
+yb_var* yb_str::pwwv(yb_float*) { stringarith(); }
+yb_var* yb_str::asgv(yb_float*) { stringarith(); }
+bool yb_str::compare(yb_float*, yb_type_if) { mixedcompare(); }
+
+// Concatenation: one new buffer of exactly the combined size.
+yb_var* yb_str::addv(yb_str* l)
+{
+    unsigned lc = l->text.getcount() - 1;
+    unsigned rc = text.getcount() - 1;
+    if (lc + rc > yb_maxstringvalue)
+        yb_errorgeneration(yb_errstringlength);
+    yb_type_string joined(lc + rc + 1);
+    mstore_copy(joined.getdata(), l->text.getdata(), lc);
+    mstore_copy(joined.getdata() + lc, text.getdata(), rc + 1);
+    l->text.recount(0);
+    l->text.transfer(joined);
+    return l;
+}
+yb_var* yb_str::subv(yb_str*) { stringarith(); }
+yb_var* yb_str::mulv(yb_str*) { stringarith(); }
+yb_var* yb_str::divv(yb_str*) { stringarith(); }
+yb_var* yb_str::pwwv(yb_str*) { stringarith(); }
+yb_var* yb_str::asgv(yb_str* l)
+{
+    l->text = text;
+    return l;
+}
+bool yb_str::compare(yb_str* l, yb_type_if code)
+{
+    switch (code) {
+    case if_less: return l->text < text;
+    case if_great: return l->text > text;
+    case if_equ: return l->text == text;
+    case if_lessequ: return l->text <= text;
+    case if_greatequ: return l->text >= text;
+    case if_notequ: return l->text != text;
+    }
+    yb_errorgeneration(yb_err2);
+}
+
+// ---- unary operations ------------------------------------------------------
+
+yb_var* yb_int::uniminus() { value = wrapsub(0, value); return this; }
+yb_var* yb_float::uniminus() { value = -value; return this; }
+yb_var* yb_str::uniminus() { yb_errorgeneration(yb_err50); }
+
+bool yb_int::eq() const { return value == 0; }
+bool yb_float::eq() const { return value == 0.0f; }
+bool yb_str::eq() const { yb_errorgeneration(yb_err51); }
+
+int yb_int::isA() const { return isa_int; }
+int yb_float::isA() const { return isa_float; }
+int yb_str::isA() const { return isa_string; }

@@ -1,0 +1,59 @@
+// Scalar and array variables: each is its own name and gives access to the
+// holder of its current value.
+#ifndef YB_VARIABLES_H
+#define YB_VARIABLES_H
+
+#include "../foundation/yb_string.h"
+#include "yb_holder.h"
+
+typedef mvect_common<mstore_dynamicalloc<unsigned, unsigned>> yb_indexvect;
+typedef mvect_common<mstore_dynamicalloc<yb_holder, unsigned>> yb_holdervect;
+
+// Fills n empty holders with the default value of the type the name's last
+// character selects: % int, $ string, anything else float.
+void yb_allocspaceforvar(const yb_type_namestatic& name, yb_holder* holders, unsigned n);
+
+class yb_varbase : public yb_type_name {
+public:
+    explicit yb_varbase(const yb_type_namestatic& name) : yb_type_name(name) {}
+    virtual yb_type_name* bigname() = 0;
+    virtual yb_holder* get() = 0;
+    virtual ~yb_varbase() = default;
+};
+
+class yb_varone : public yb_varbase {
+public:
+    explicit yb_varone(const yb_type_namestatic& name);
+    yb_type_name* bigname() override;
+    yb_holder* get() override { return &value; }
+
+    yb_holder value;
+};
+
+class yb_vararray : public yb_varbase {
+public:
+    // Takes over the dimension vector's buffer (the caller's vector is left
+    // empty).  A size of 0 raises 79; an element count (modulo 2^32) of 0 or
+    // above yb_maxarrayelements raises yb_errarraysize before anything is
+    // allocated.
+    yb_vararray(const yb_type_namestatic& name, yb_indexvect* dimensions);
+    // Selects the current element: errors 58, 77, 59 and 32.
+    unsigned setsize(const yb_indexvect* indices);
+    yb_holder* get() override { return &elements[current]; }
+    // The name followed by the current linear index in decimal.
+    yb_type_name* bigname() override;
+    const unsigned* getsize(unsigned* count) const
+    {
+        *count = dims.getcount();
+        return dims.getdata();
+    }
+
+private:
+    yb_holdervect elements;
+    yb_indexvect dims;
+    yb_indexvect multipliers;
+    unsigned current;
+    unsigned total;
+};
+
+#endif
