@@ -75,11 +75,23 @@ void yb_loadbreakstr(std::istream* in, unsigned len, char* before, char* current
         in->seekg(0, std::ios_base::end);
     }
     std::streampos pos = in->tellg();
-    yb_backfind(in);
-    yb_backfind(in);
-    yb_loadstring(in, before, len);
-    yb_loadstring(in, current, len);
-    yb_loadstring(in, after, len);
+    char* buffers[3] = {before, current, after};
+    char** next = buffers;
+    if (pos != std::streampos(std::streamoff(-1)) && yb_linenumber(in) == 1) {
+        // There is no previous line: the first buffer given receives an
+        // empty text and the lines follow from the program start.
+        while (next < buffers + 3 && !*next)
+            ++next;
+        if (next < buffers + 3 && len > 0)
+            (*next)[0] = yb_const_endstring;
+        ++next;
+        yb_seekg(in, std::streampos(0));
+    } else {
+        yb_backfind(in);
+        yb_backfind(in);
+    }
+    for (; next < buffers + 3; ++next)
+        yb_loadstring(in, *next, len);
     yb_seekg(in, pos);
 }
 

@@ -36,9 +36,15 @@ void yb_ybasic::load(std::istream* program, int full)
 }
 
 // A label is a decimal number right after a line end; its position is where
-// the lexer began reading that line end.
+// the lexer began reading that line end.  A number that begins the program
+// is a label too, with the program start as its position.
 void yb_ybasic::scanlabels()
 {
+    std::streampos start = lexprog.getptr();
+    if (lexprog.get_lex() == lex_decimal)
+        addlabel(start);
+    else
+        lexprog.putbacklex();
     for (;;) {
         int type = lexprog.get_lex();
         if (type == lex_endfile)
@@ -50,12 +56,17 @@ void yb_ybasic::scanlabels()
             lexprog.putbacklex();
             continue;
         }
-        if (yb_findcommon<yb_label>(lexprog.name, labeltable))
-            yb_errorgeneration(yb_err10);
-        std::unique_ptr<yb_label> label(new yb_label(lexprog.name, lineend));
-        labeltable.put(label.get(), lexprog.name.gethash());
-        label.release();
+        addlabel(lineend);
     }
+}
+
+void yb_ybasic::addlabel(std::streampos pos)
+{
+    if (yb_findcommon<yb_label>(lexprog.name, labeltable))
+        yb_errorgeneration(yb_err10);
+    std::unique_ptr<yb_label> label(new yb_label(lexprog.name, pos));
+    labeltable.put(label.get(), lexprog.name.gethash());
+    label.release();
 }
 
 // The texts of all lexemes after DATA keywords, in program order, nothing

@@ -147,6 +147,7 @@ private:
 
     int runloop();
     void scanlabels();
+    void addlabel(std::streampos pos);
     void scandata();
     void definearray(const yb_type_namestatic& name, yb_indexvect* sizes);
     yb_varone* createscalar(const yb_type_namestatic& name);
@@ -181,6 +182,9 @@ private:
 };
 
 // Line-text routines over the program stream, for a host between runs.
+// yb_loadbreakstr fills the buffers that are not null, in order, with the
+// previous, the current and the next line; while the position lies in the
+// first line the previous line is an empty text.
 bool yb_backget(std::istream* in, char* c);
 bool yb_backfind(std::istream* in);
 void yb_loadstring(std::istream* in, char* buffer, unsigned len);
