@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "programstream.h"
 #include "userfun.h"
 #include "ybasic.h"
 
@@ -150,14 +151,14 @@ private:
     std::ifstream input;
 };
 
-void runphase(const options& o, std::ifstream& program)
+void runphase(const options& o, programstream& program)
 {
     runstreams streams(o);
     basic.setuserfunfloat("USER_FUN1", userfun1);
     basic.setuserfunint("USER_FUN2", userfun2);
     basic.setuserfunstring("USER_FUN3", userfun3, 0);
     basic.setuserfunstring("USER_FUN4", userfun4, 1);
-    program.open(o.filename, std::ios_base::in | std::ios_base::binary);
+    program.open(o.filename);
     basic.load(&program, 1);
     if (o.step)
         basic.stepmode = 1;
@@ -181,7 +182,7 @@ int main(int argc, char** argv)
     if (o.help) {
         usage();
     } else if (o.filegiven) {
-        std::ifstream program;
+        programstream program;
         try {
             runphase(o, program);
         } catch (const yb_err& e) {
