@@ -1,0 +1,4 @@
+DATA 1
+STOP
+PRINT 'x'
+RESTORE

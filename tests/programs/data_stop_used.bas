@@ -1,0 +1,4 @@
+DATA 1
+READ A
+STOP
+READ B

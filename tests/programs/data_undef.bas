@@ -1,0 +1,2 @@
+DATA ZZ
+READ A

@@ -1,0 +1,4 @@
+DIM F(2.9)
+F(2) = 1
+PRINT F(2)
+PRINT F(3)

@@ -1,0 +1,2 @@
+DIM A(2)
+PRINT A(0)

@@ -1,0 +1,3 @@
+DIM A(3)
+PRINT 'ok'
+DIM B(-2)

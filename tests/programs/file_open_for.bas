@@ -1,0 +1,1 @@
+OPEN 'x.txt' INPUT AS FILE #1

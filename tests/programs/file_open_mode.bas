@@ -1,0 +1,1 @@
+OPEN 'x.txt' FOR APPEND AS FILE #1

@@ -1,0 +1,1 @@
+OPEN 'x.txt' FOR OUTPUT AS FILE 1

@@ -1,0 +1,2 @@
+N$ = 'x.txt'
+OPEN N$ FOR OUTPUT AS FILE #1

@@ -1,0 +1,4 @@
+OPEN 'x.txt' FOR OUTPUT AS FILE #1
+CLOSE #1
+PRINT 'closed'
+PRINT #1; 5

@@ -1,0 +1,3 @@
+OPEN 'nodir/x.txt' FOR OUTPUT AS FILE #1
+PRINT 'opened'
+PRINT #1; 5

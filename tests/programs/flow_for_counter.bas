@@ -1,0 +1,3 @@
+PRINT 'a'
+FOR 5 = 1 TO 3
+NEXT I

@@ -1,0 +1,4 @@
+FOR S$ = 'a' TO 'b'
+PRINT 'body '; S$
+NEXT S$
+PRINT 'never'

@@ -1,0 +1,2 @@
+PRINT 'deep'
+10 GOSUB 10

@@ -1,0 +1,2 @@
+GOSUB 1.5
+10 RETURN

@@ -1,0 +1,3 @@
+PRINT 'a'
+GOTO 010
+10 PRINT 'never'

@@ -1,0 +1,4 @@
+FOR I = 1 TO 2
+PRINT I
+NEXT I, J
+PRINT 'never'

@@ -1,0 +1,4 @@
+DIM A(2)
+FOR A(1) = 1 TO 3
+PRINT A(1)
+NEXT A(2)

@@ -1,0 +1,4 @@
+FOR I = 3 TO 1
+PRINT 'never'
+NEXT 5
+NEXT I

@@ -1,0 +1,5 @@
+A = 5
+PRINT A
+STOP
+PRINT 'STOP does not end the run'
+PRINT A

@@ -1,0 +1,4 @@
+PRINT 'in'
+GOSUB 10
+PRINT 'never'
+10 PRINT 'sub' STOP RETURN

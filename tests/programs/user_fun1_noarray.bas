@@ -1,0 +1,2 @@
+X = USER_FUN1()
+PRINT 'never'

@@ -1,0 +1,4 @@
+A$ = USER_FUN3('a', 2)
+PRINT A$
+PRINT USER_FUN3(); '|'; USER_FUN4(); '|'; USER_FUN4()
+PRINT LEN%(USER_FUN3 'x')
