@@ -4,36 +4,13 @@
 #ifndef YB15_PROGRAMSTREAM_H
 #define YB15_PROGRAMSTREAM_H
 
-#include <istream>
-#include <streambuf>
-#include <string>
+#include "ybasic.h"
 
-class programbuf : public std::streambuf {
+class programstream : public yb_memorystream {
 public:
-    // Reads the whole file; false when it cannot be read.
-    bool open(const char* filename);
-
-protected:
-    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
-    pos_type seekpos(pos_type pos, std::ios_base::openmode which) override;
-
-private:
-    std::string text;
-};
-
-class programstream : public std::istream {
-public:
-    programstream() : std::istream(&buf) {}
     // A file that cannot be read leaves the stream failed, so that loading it
     // reports a read error.
-    void open(const char* filename)
-    {
-        if (!buf.open(filename))
-            setstate(std::ios_base::failbit);
-    }
-
-private:
-    programbuf buf;
+    void open(const char* filename);
 };
 
 #endif

@@ -53,6 +53,7 @@ yb_ybasic::yb_ybasic(std::istream* program, std::ostream* output, std::istream* 
     for (const statement& s : statements)
         operators[slot++] = yb_operator(s.keyword, s.handler, flbreak_off, flbreak_off);
     operators[slot] = yb_operator();
+    indexoperators();
     try {
         yb_registerbuiltins(this);
         out = output;
@@ -155,14 +156,23 @@ void yb_ybasic::reset(int full)
     closeallchannels();
 }
 
+// Every name the lexer reads is first tried as a keyword, so the keywords
+// are indexed by their first character; the slots themselves never move.
+void yb_ybasic::indexoperators()
+{
+    for (auto& entry : operatorindex)
+        entry.clear();
+    for (unsigned i = 0; i < yb_maxnumoperator && operators[i].name.getcount() != 0; ++i)
+        operatorindex[static_cast<unsigned char>(operators[i].name[0])].push_back(static_cast<unsigned char>(i));
+}
+
 yb_operator* yb_ybasic::findoperator(const yb_type_namestatic& name)
 {
-    for (yb_operator& slot : operators) {
-        if (slot.name.getcount() == 0)
-            return nullptr;
-        if (slot.name == name)
-            return &slot;
-    }
+    if (name.getcount() == 0)
+        return nullptr;
+    for (unsigned char i : operatorindex[static_cast<unsigned char>(name[0])])
+        if (operators[i].name == name)
+            return &operators[i];
     return nullptr;
 }
 

@@ -9,9 +9,11 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../foundation/mstore.h"
 #include "../foundation/yb_err.h"
+#include "../foundation/yb_memorybuf.h"
 #include "../foundation/yb_string.h"
 #include "../lexer/yb_lex.h"
 #include "../lexer/yb_par.h"
@@ -147,6 +149,7 @@ private:
 
     int runloop();
     void scanlabels();
+    void indexoperators();
     void addlabel(std::streampos pos);
     void scandata();
     void definearray(const yb_type_namestatic& name, yb_indexvect* sizes);
@@ -167,6 +170,7 @@ private:
     std::streampos stoppos;
     bool endflag;
     yb_operator operators[yb_maxnumoperator];
+    std::vector<unsigned char> operatorindex[256];
     yb_table vartable;
     yb_table arraytable;
     yb_table funtable;

@@ -11,9 +11,14 @@ void yb_seekg(std::istream* in, std::streampos pos)
 
 std::streampos yb_lex::getptr() const
 {
-    if (!in || !in->rdbuf())
+    if (!in)
         return std::streampos(std::streamoff(-1));
-    return in->rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    std::streambuf* sb = in->rdbuf();
+    if (memory && sb == memory)
+        return std::streampos(memory->offset());
+    if (!sb)
+        return std::streampos(std::streamoff(-1));
+    return sb->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
 }
 
 void yb_lex::putbacklex()

@@ -4,7 +4,7 @@
 
 yb_lex::yb_lex(std::istream* stream, yb_ybasic* b)
     : basic(b), type(lex_endfile), lexbuf(yb_maxlengthstring), foundoperator(nullptr), foundfun(nullptr),
-      foundvar(nullptr), foundarray(nullptr), in(nullptr)
+      foundvar(nullptr), foundarray(nullptr), in(nullptr), memory(nullptr)
 {
     lexbuf[0] = yb_const_endstring;
     setin(stream);
@@ -13,6 +13,7 @@ yb_lex::yb_lex(std::istream* stream, yb_ybasic* b)
 void yb_lex::setin(std::istream* stream)
 {
     in = stream;
+    memory = in ? dynamic_cast<yb_memorybuf*>(in->rdbuf()) : nullptr;
     if (in)
         putbackpos = startpos = getptr();
     else

@@ -5,7 +5,9 @@
 #define YB_LEX_H
 
 #include <istream>
+#include <string>
 
+#include "../foundation/yb_memorybuf.h"
 #include "../foundation/yb_string.h"
 #include "../variables/yb_variables.h"
 #include "yb_keywords.h"
@@ -130,6 +132,13 @@ public:
     std::istream* in;
 
 private:
+    // Set when the stream reads a yb_memorybuf: positions come from its
+    // pointers without a virtual call.
+    yb_memorybuf* memory;
+    // Reused for the loop keys of array elements.
+    std::string keyscratch;
+    yb_type_namestatic forkey(yb_varbase* counter);
+
     int readchar();
     int peekchar();
     void skipchar();

@@ -5,11 +5,15 @@
 #include "../interpreter/ybasic.h"
 #include "yb_forlabel.h"
 
-namespace {
-yb_type_namestatic viewof(const yb_type_name& n)
+// The key of a loop record, as bigname gives it, without allocating: a
+// scalar is its own name; an element is the array's name and its index.
+yb_type_namestatic yb_lex::forkey(yb_varbase* counter)
 {
-    return yb_type_namestatic(n.getdata(), n.getcount());
-}
+    if (type == lex_variable)
+        return yb_type_namestatic(counter->getdata(), counter->getcount());
+    std::unique_ptr<yb_type_name> key(counter->bigname());
+    keyscratch.assign(key->getdata(), key->getcount());
+    return yb_type_namestatic(keyscratch.data(), key->getcount());
 }
 
 void yb_lex::op_for()
@@ -80,8 +84,7 @@ void yb_lex::op_next()
     if (type != lex_variable && type != lex_array)
         yb_errorgeneration(yb_err69);
     yb_varbase* counter = extractvar();
-    std::unique_ptr<yb_type_name> key(counter->bigname());
-    yb_forlabel* record = yb_findcommon<yb_forlabel>(viewof(*key), basic->fortable);
+    yb_forlabel* record = yb_findcommon<yb_forlabel>(forkey(counter), basic->fortable);
     if (!record)
         yb_errorgeneration(yb_err71);
     yb_holder* value = counter->get();

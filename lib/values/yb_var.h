@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "../foundation/yb_string.h"
+#include "yb_pool.h"
 
 class yb_par;
 class yb_int;
@@ -124,6 +125,8 @@ public:
     explicit yb_int(int v) : value(v) {}
     explicit yb_int(const char* text) : value(yb_parseint(text)) {}
     YB_VAR_COMMON
+    static void* operator new(std::size_t n) { return yb_poolalloc(n); }
+    static void operator delete(void* p, std::size_t n) { yb_poolfree(p, n); }
 
     int value;
 };
@@ -134,6 +137,8 @@ public:
     explicit yb_float(float v) : value(v) {}
     explicit yb_float(const char* text) : value(yb_parsefloat(text)) {}
     YB_VAR_COMMON
+    static void* operator new(std::size_t n) { return yb_poolalloc(n); }
+    static void operator delete(void* p, std::size_t n) { yb_poolfree(p, n); }
 
     float value;
 };

@@ -1,0 +1,46 @@
+// A read-only stream buffer over text held in memory.  Stream positions are
+// byte offsets.  A lexer reading through it takes positions straight from
+// its pointers instead of asking the buffer through a virtual call, which
+// makes jumps and the lexeme bookkeeping cheap.  The text must not change
+// while a stream reads it.
+#ifndef YB_MEMORYBUF_H
+#define YB_MEMORYBUF_H
+
+#include <istream>
+#include <streambuf>
+#include <string>
+
+class yb_memorybuf : public std::streambuf {
+public:
+    yb_memorybuf() {}
+    explicit yb_memorybuf(std::string content) { settext(std::move(content)); }
+    void settext(std::string content);
+    const std::string& text() const { return content; }
+    // The current read offset.
+    std::streamoff offset() const { return gptr() - eback(); }
+
+protected:
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
+    pos_type seekpos(pos_type pos, std::ios_base::openmode which) override;
+
+private:
+    std::string content;
+};
+
+// An input stream over a yb_memorybuf.
+class yb_memorystream : public std::istream {
+public:
+    yb_memorystream() : std::istream(&buf) {}
+    explicit yb_memorystream(std::string content) : std::istream(&buf), buf(std::move(content)) {}
+    void settext(std::string content)
+    {
+        buf.settext(std::move(content));
+        clear();
+    }
+    yb_memorybuf* memorybuf() { return &buf; }
+
+private:
+    yb_memorybuf buf;
+};
+
+#endif
