@@ -16,8 +16,11 @@ public:
     explicit yb_memorybuf(std::string content) { settext(std::move(content)); }
     void settext(std::string content);
     const std::string& text() const { return content; }
-    // The current read offset.
+    // The current read offset, and a move to another one (within the text).
     std::streamoff offset() const { return gptr() - eback(); }
+    void setoffset(std::streamoff off) { setg(eback(), eback() + off, egptr()); }
+    const char* base() const { return eback(); }
+    std::size_t size() const { return static_cast<std::size_t>(egptr() - eback()); }
 
 protected:
     pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;

@@ -6,6 +6,7 @@
 bool yb_ybasic::registerfun(yb_userfun* fun)
 {
     std::unique_ptr<yb_userfun> owned(fun);
+    ++tablegeneration;
     bool replaced = yb_replacecommon<yb_userfun>(fun, funtable);
     owned.release();
     return replaced;

@@ -46,7 +46,7 @@ yb_ybasic::yb_ybasic(std::istream* program, std::ostream* output, std::istream* 
     : stepmode(0), lexinput(input, this), out(nullptr), timestart(0), timestop(0), hostdata(nullptr), stopcode(0),
       stoppos(0), endflag(false), vartable(yb_hashlength), arraytable(yb_hashlength), funtable(yb_hashlength),
       labeltable(yb_hashlength), fortable(yb_hashlength), channeltable(yb_hashlength), lexprog(nullptr, this),
-      lexdata(nullptr, this), datapool(nullptr), curoperator(nullptr), channelcount(0)
+      lexdata(nullptr, this), datapool(nullptr), curoperator(nullptr), channelcount(0), tablegeneration(0)
 {
     timestart = now();
     unsigned slot = 0;
@@ -60,6 +60,7 @@ yb_ybasic::yb_ybasic(std::istream* program, std::ostream* output, std::istream* 
         stepmode = 0;
         load(program, 1);
     } catch (...) {
+        ++tablegeneration;
         yb_disposetable<yb_userfun>(funtable);
         reset(1);
         throw;
@@ -69,6 +70,7 @@ yb_ybasic::yb_ybasic(std::istream* program, std::ostream* output, std::istream* 
 
 yb_ybasic::~yb_ybasic()
 {
+    ++tablegeneration;
     yb_disposetable<yb_userfun>(funtable);
     reset(1);
 }
@@ -151,6 +153,7 @@ void yb_ybasic::reset(int full)
     lexdata.setin(nullptr);
     delete datapool;
     datapool = nullptr;
+    ++tablegeneration;
     yb_disposetable<yb_varbase>(vartable);
     yb_disposetable<yb_varbase>(arraytable);
     closeallchannels();
@@ -179,6 +182,7 @@ yb_operator* yb_ybasic::findoperator(const yb_type_namestatic& name)
 void yb_ybasic::definearray(const yb_type_namestatic& name, yb_indexvect* sizes)
 {
     std::unique_ptr<yb_vararray> array(new yb_vararray(name, sizes));
+    ++tablegeneration;
     yb_replacecommon<yb_varbase>(array.get(), arraytable);
     array.release();
 }
@@ -186,6 +190,7 @@ void yb_ybasic::definearray(const yb_type_namestatic& name, yb_indexvect* sizes)
 yb_varone* yb_ybasic::createscalar(const yb_type_namestatic& name)
 {
     std::unique_ptr<yb_varone> var(new yb_varone(name));
+    ++tablegeneration;
     vartable.put(var.get(), name.gethash());
     return var.release();
 }

@@ -3,6 +3,7 @@
 #ifndef YBASIC_H
 #define YBASIC_H
 
+#include <cstdint>
 #include <ctime>
 #include <fstream>
 #include <istream>
@@ -183,6 +184,9 @@ private:
     std::stringstream* datapool;
     yb_operator* curoperator;
     unsigned channelcount;
+    // Grows whenever the tables of variables, arrays or functions change, so
+    // that a lexer may keep the classification of a name until then.
+    std::uint64_t tablegeneration;
 };
 
 // Line-text routines over the program stream, for a host between runs.

@@ -101,13 +101,91 @@ int yb_lex::get_lex()
         return type = lex_endfile;
     if (st & std::ios_base::failbit)
         yb_errorgeneration(yb_err9);
+    if (memory && in->rdbuf() == memory && basic && memory->size() <= yb_lexcache::maxprogram)
+        return type = cachedlexeme();
+    std::streamoff textstart;
+    return type = readlexeme(&textstart);
+}
 
+// The lexeme at the current offset, from the cache when it was read before.
+int yb_lex::cachedlexeme()
+{
+    if (!cache)
+        cache.reset(new yb_lexcache);
+    cache->attach(memory->base(), memory->size());
+    std::size_t start = static_cast<std::size_t>(memory->offset());
+    if (yb_lexentry* e = cache->find(start)) {
+        memory->setoffset(e->end);
+        if (e->kind != lex_other) {
+            mstore_copy(lexbuf.getdata(), memory->base() + e->textoff, static_cast<unsigned>(e->textlen));
+            setname(e->textlen);
+        }
+        if (!e->name)
+            return e->kind;
+        if (e->generation == basic->tablegeneration) {
+            restore(e);
+            return e->classified;
+        }
+        classifyname();
+        remember(e);
+        return type;
+    }
+    std::streamoff textstart;
+    int kind = readlexeme(&textstart);
+    if (kind == lex_endfile)
+        return kind;
+    yb_lexentry e{};
+    e.end = static_cast<std::uint32_t>(memory->offset());
+    e.textoff = static_cast<std::uint32_t>(textstart);
+    e.textlen = static_cast<std::uint16_t>(kind == lex_other ? 0 : name.getcount() - 1);
+    e.name = kind == lex_operator || kind == lex_function || kind == lex_variable || kind == lex_array ||
+             kind == lex_undefined;
+    e.kind = static_cast<std::uint8_t>(e.name ? lex_undefined : kind);
+    yb_lexentry* added = cache->add(start, e);
+    if (added->name) {
+        type = kind;
+        remember(added);
+    }
+    return kind;
+}
+
+// The fields a fresh lookup would have written, for the kind it found.
+void yb_lex::restore(yb_lexentry* e)
+{
+    foundoperator = e->foundoperator;
+    if (e->classified == lex_operator)
+        return;
+    foundfun = e->foundfun;
+    if (e->classified == lex_function)
+        return;
+    foundvar = e->foundvar;
+    if (e->classified == lex_variable)
+        return;
+    foundarray = e->foundarray;
+}
+
+void yb_lex::remember(yb_lexentry* e)
+{
+    e->generation = basic->tablegeneration;
+    e->classified = type;
+    e->foundoperator = foundoperator;
+    e->foundfun = foundfun;
+    e->foundvar = foundvar;
+    e->foundarray = foundarray;
+}
+
+// Reads one lexeme from the stream; textstart receives the offset of its
+// first character when the stream is a memory buffer.
+int yb_lex::readlexeme(std::streamoff* textstart)
+{
     int c;
     do {
         c = readchar();
         if (c == eof)
-            return type = lex_endfile;
+            return lex_endfile;
     } while (c == yb_const_space || c == yb_const_tab || c == yb_const_ff);
+    if (memory)
+        *textstart = memory->offset() - 1;
 
     if (c == yb_const_lf || c == yb_const_cr) {
         int partner = c == yb_const_lf ? yb_const_cr : yb_const_lf;
@@ -115,21 +193,21 @@ int yb_lex::get_lex()
             skipchar();
         lexbuf[0] = static_cast<char>(c);
         setname(1);
-        return type = lex_eol;
+        return lex_eol;
     }
     int kind = single.kind[static_cast<unsigned char>(c)];
     if (kind >= 0) {
         lexbuf[0] = static_cast<char>(c);
         setname(1);
-        return type = kind;
+        return kind;
     }
     if (c == yb_const_quotes || c == yb_const_quotes1)
-        return type = lexstring(c);
+        return lexstring(c);
     if (isdecimaldigit(c) || c == yb_const_point)
-        return type = lexnumber(c);
+        return lexnumber(c);
     if (isnameletter(c))
-        return type = lexname(c);
-    return type = lex_other;
+        return lexname(c);
+    return lex_other;
 }
 
 // Every byte up to the same quote belongs to the literal: line ends, the
@@ -201,6 +279,8 @@ int yb_lex::lexname(int c)
     classifyname();
     return type;
 }
+
+yb_lex::~yb_lex() = default;
 
 // The first table holding the name gives the kind: statements, functions,
 // scalars, arrays.

@@ -5,12 +5,14 @@
 #define YB_LEX_H
 
 #include <istream>
+#include <memory>
 #include <string>
 
 #include "../foundation/yb_memorybuf.h"
 #include "../foundation/yb_string.h"
 #include "../variables/yb_variables.h"
 #include "yb_keywords.h"
+#include "yb_lexcache.h"
 
 class yb_ybasic;
 class yb_operator;
@@ -54,7 +56,7 @@ public:
     yb_lex(std::istream* in, yb_ybasic* basic);
     yb_lex(const yb_lex&) = delete;
     yb_lex& operator=(const yb_lex&) = delete;
-    ~yb_lex() = default;
+    ~yb_lex();
 
     void setin(std::istream* in);
     void setbasicptr(yb_ybasic* basic);
@@ -138,6 +140,11 @@ private:
     // Reused for the loop keys of array elements.
     std::string keyscratch;
     yb_type_namestatic forkey(yb_varbase* counter);
+    std::unique_ptr<yb_lexcache> cache;
+    int readlexeme(std::streamoff* textstart);
+    int cachedlexeme();
+    void restore(yb_lexentry* e);
+    void remember(yb_lexentry* e);
 
     int readchar();
     int peekchar();
