@@ -157,11 +157,21 @@ int yb_lex::exprtoint()
 
 void yb_lex::getsizearray(yb_indexvect* vect)
 {
+    unsigned values[yb_maxarraydimention];
+    unsigned n;
+    readindexlist(values, &n);
+    vect->recount(n);
+    mstore_copy(vect->getdata(), values, n);
+}
+
+// "(" value, value, ... ")" into values; the closing parenthesis stays
+// current.
+void yb_lex::readindexlist(unsigned* values, unsigned* count)
+{
     if (get_lex() != lex_lp)
         yb_errorgeneration(yb_err72);
     if (get_lex() == lex_rp)
         yb_errorgeneration(yb_err31);
-    unsigned values[yb_maxarraydimention];
     unsigned n = 0;
     for (;;) {
         if (n == yb_maxarraydimention)
@@ -176,6 +186,5 @@ void yb_lex::getsizearray(yb_indexvect* vect)
             yb_errorgeneration(yb_err27);
         get_lex();
     }
-    vect->recount(n);
-    mstore_copy(vect->getdata(), values, n);
+    *count = n;
 }

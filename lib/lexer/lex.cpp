@@ -1,5 +1,7 @@
 // Reading lexemes: the characters come straight from the stream buffer, so
 // that a lexeme costs no formatted-input sentry per character.
+#include <cstring>
+
 #include "../foundation/yb_err.h"
 #include "../interpreter/ybasic.h"
 #include "yb_lex.h"
@@ -117,7 +119,7 @@ int yb_lex::cachedlexeme()
     if (yb_lexentry* e = cache->find(start)) {
         memory->setoffset(e->end);
         if (e->kind != lex_other) {
-            mstore_copy(lexbuf.getdata(), memory->base() + e->textoff, static_cast<unsigned>(e->textlen));
+            std::memcpy(lexbuf.getdata(), memory->base() + e->textoff, e->textlen);
             setname(e->textlen);
         }
         if (!e->name)
@@ -147,6 +149,14 @@ int yb_lex::cachedlexeme()
         remember(added);
     }
     return kind;
+}
+
+// The cache, when the stream still reads the text it covers.
+yb_lexcache* yb_lex::usablecache()
+{
+    if (!cache || !memory || in->rdbuf() != memory || !cache->covers(memory->base(), memory->size()))
+        return nullptr;
+    return cache.get();
 }
 
 // The fields a fresh lookup would have written, for the kind it found.

@@ -32,9 +32,10 @@ yb_varbase* yb_lex::extractvarwithoutcreate()
     if (type != lex_array)
         return nullptr;
     yb_vararray* array = foundarray;
-    yb_indexvect indices;
-    getsizearray(&indices);
-    array->setsize(&indices);
+    unsigned indices[yb_maxarraydimention];
+    unsigned count;
+    readindexlist(indices, &count);
+    array->setsize(indices, count);
     return array;
 }
 

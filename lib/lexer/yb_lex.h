@@ -143,6 +143,8 @@ private:
     std::unique_ptr<yb_lexcache> cache;
     int readlexeme(std::streamoff* textstart);
     int cachedlexeme();
+    yb_lexcache* usablecache();
+    void readindexlist(unsigned* values, unsigned* count);
     void restore(yb_lexentry* e);
     void remember(yb_lexentry* e);
 

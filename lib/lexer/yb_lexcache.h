@@ -7,6 +7,7 @@
 #define YB_LEXCACHE_H
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class yb_operator;
@@ -42,6 +43,7 @@ public:
         textsize = size;
         entries.clear();
         index.assign(size + 1, 0);
+        skips.clear();
     }
     bool covers(const char* base, std::size_t size) const { return base == textbase && size == textsize; }
     yb_lexentry* find(std::size_t offset)
@@ -56,11 +58,24 @@ public:
         return &entries.back();
     }
 
+    // Where a skip of the given kind that begins at offset ends: a skip
+    // reads only text, so its end never changes.
+    bool findskip(std::size_t offset, unsigned kind, std::size_t* end) const
+    {
+        auto i = skips.find(offset * 4 + kind);
+        if (i == skips.end())
+            return false;
+        *end = i->second;
+        return true;
+    }
+    void addskip(std::size_t offset, unsigned kind, std::size_t end) { skips[offset * 4 + kind] = end; }
+
 private:
     const char* textbase = nullptr;
     std::size_t textsize = 0;
     std::vector<std::uint32_t> index;
     std::vector<yb_lexentry> entries;
+    std::unordered_map<std::size_t, std::size_t> skips;
 };
 
 #endif

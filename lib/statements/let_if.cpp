@@ -62,6 +62,14 @@ void yb_lex::op_else()
 void yb_lex::skipifblock(const yb_keyword* first, const yb_keyword* second)
 {
     std::streampos start = getptr();
+    const unsigned skipkind = second ? 1 : 2;
+    std::size_t end;
+    yb_lexcache* known = usablecache();
+    if (known && known->findskip(static_cast<std::size_t>(start), skipkind, &end)) {
+        memory->setoffset(static_cast<std::streamoff>(end));
+        get_lex();
+        return;
+    }
     unsigned depth = 0;
     for (;;) {
         get_lex();
@@ -74,6 +82,8 @@ void yb_lex::skipifblock(const yb_keyword* first, const yb_keyword* second)
             yb_errorgeneration(yb_err70);
         }
         if (depth == 0 && (is(*first) || (second && is(*second)))) {
+            if (known)
+                known->addskip(static_cast<std::size_t>(start), skipkind, static_cast<std::size_t>(getptr()));
             get_lex();
             return;
         }

@@ -58,16 +58,16 @@ yb_vararray::yb_vararray(const yb_type_namestatic& name, yb_indexvect* dimension
     yb_allocspaceforvar(viewof(*this), elements.getdata(), total);
 }
 
-unsigned yb_vararray::setsize(const yb_indexvect* indices)
+unsigned yb_vararray::setsize(const unsigned* indices, unsigned count)
 {
-    if (indices->getcount() != dims.getcount())
+    if (count != dims.getcount())
         yb_errorgeneration(yb_err58);
     // current stays a valid element after a failed selection, so that get()
     // can never reach outside the elements.
     current = 0;
     unsigned linear = 0;
     for (unsigned i = 0; i < dims.getcount(); ++i) {
-        unsigned index = (*indices)[i];
+        unsigned index = indices[i];
         if (index == 0)
             yb_errorgeneration(yb_err77);
         if (index - 1 >= dims[i])

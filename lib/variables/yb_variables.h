@@ -38,7 +38,8 @@ public:
     // allocated.
     yb_vararray(const yb_type_namestatic& name, yb_indexvect* dimensions);
     // Selects the current element: errors 58, 77, 59 and 32.
-    unsigned setsize(const yb_indexvect* indices);
+    unsigned setsize(const yb_indexvect* indices) { return setsize(indices->getdata(), indices->getcount()); }
+    unsigned setsize(const unsigned* indices, unsigned count);
     yb_holder* get() override { return &elements[current]; }
     // The name followed by the current linear index in decimal.
     yb_type_name* bigname() override;
