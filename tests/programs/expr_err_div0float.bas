@@ -1,0 +1,3 @@
+PRINT "ran"
+A = 10 / 0.0
+PRINT "not reached"

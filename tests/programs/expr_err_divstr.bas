@@ -1,0 +1,3 @@
+PRINT "ran"
+A = 10 / "x"
+PRINT "not reached"

@@ -1,0 +1,3 @@
+PRINT "ran"
+A = ()
+PRINT "not reached"

@@ -1,0 +1,3 @@
+PRINT "ran"
+A = 0x
+PRINT "not reached"

@@ -1,0 +1,3 @@
+PRINT "ran"
+X = PRINT
+PRINT "not reached"

@@ -1,0 +1,3 @@
+PRINT "ran"
+A$ = -"AB"
+PRINT "not reached"

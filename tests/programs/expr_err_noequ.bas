@@ -1,0 +1,3 @@
+PRINT "ran"
+X 5
+PRINT "not reached"

@@ -1,0 +1,3 @@
+PRINT "ran"
+A = (1 + 2
+PRINT "not reached"

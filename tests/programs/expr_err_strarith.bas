@@ -1,0 +1,3 @@
+PRINT "ran"
+A$ = "AB" + 1
+PRINT "not reached"

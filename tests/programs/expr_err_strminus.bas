@@ -1,0 +1,3 @@
+PRINT "ran"
+A$ = "AB" - "CD"
+PRINT "not reached"

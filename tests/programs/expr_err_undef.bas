@@ -1,0 +1,3 @@
+PRINT "ran"
+PRINT Y
+PRINT "not reached"

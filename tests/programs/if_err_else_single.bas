@@ -1,0 +1,2 @@
+IF 1 = 1 THEN PRINT "ran" ELSE PRINT "skipped"
+PRINT "skipped"

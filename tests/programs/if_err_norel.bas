@@ -1,0 +1,3 @@
+PRINT "ran"
+IF 1 THEN PRINT 1
+PRINT "not reached"

@@ -1,0 +1,3 @@
+PRINT "ran"
+INPUT A
+PRINT "not reached"

@@ -1,0 +1,3 @@
+INPUT N
+INPUT N$
+PRINT N * 2; N$

@@ -1,0 +1,2 @@
+INPUT A, B
+PRINT "not reached"

@@ -1,0 +1,4 @@
+INPUT A
+PRINT A
+INPUT B
+PRINT "not reached"

@@ -1,0 +1,3 @@
+A = 5
+PRINT A; "x"
+PRINT "second"

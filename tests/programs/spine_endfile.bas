@@ -1,0 +1,3 @@
+PRINT "first"
+A% = 7
+PRINT "last"; A%

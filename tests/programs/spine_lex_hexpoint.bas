@@ -1,0 +1,2 @@
+PRINT "not run"
+A = 0x1.5

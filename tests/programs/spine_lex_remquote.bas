@@ -1,0 +1,3 @@
+PRINT "not run"
+REM it's a comment
+PRINT "x"

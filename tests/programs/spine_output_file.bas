@@ -1,0 +1,1 @@
+PRINT "to the file"; 1, 2

@@ -1,0 +1,3 @@
+GOTO 20
+PRINT "skipped"
+20 PRINT "twenty"

@@ -1,0 +1,3 @@
+PRINT "ran"
+= 5
+PRINT "not reached"

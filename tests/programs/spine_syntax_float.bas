@@ -1,0 +1,3 @@
+PRINT "ran"
+1.5
+PRINT "not reached"

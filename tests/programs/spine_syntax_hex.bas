@@ -1,0 +1,3 @@
+PRINT "ran"
+0x10
+PRINT "not reached"

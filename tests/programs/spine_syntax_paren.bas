@@ -1,0 +1,3 @@
+PRINT "ran"
+(1 + 2)
+PRINT "not reached"

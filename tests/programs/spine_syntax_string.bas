@@ -1,0 +1,3 @@
+PRINT "ran"
+"text"
+PRINT "not reached"
