@@ -5,6 +5,8 @@
 #define YB_MSTORE_H
 
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 // Index of the first element equal to the terminator plus one, or bound when
 // bound elements were scanned first; a bound of 0 means no bound.
@@ -24,8 +26,13 @@ C mstore_strlen(const T* p, T terminator, C bound)
 template <class T, class C>
 void mstore_copy(T* dst, const T* src, C n)
 {
-    for (C i = 0; i < n; ++i)
-        dst[i] = src[i];
+    if constexpr (std::is_trivially_copyable<T>::value) {
+        if (n && dst && src)
+            std::memcpy(dst, src, static_cast<std::size_t>(n) * sizeof(T));
+    } else {
+        for (C i = 0; i < n; ++i)
+            dst[i] = src[i];
+    }
 }
 
 template <class T, class C>

@@ -50,11 +50,6 @@ void combine(yb_holder* left, yb_holder* right, int op)
 
 } // namespace
 
-void yb_lex::expr(yb_holder* result)
-{
-    exprsum(result);
-}
-
 void yb_lex::exprsum(yb_holder* result)
 {
     exprproduct(result);
@@ -63,6 +58,7 @@ void yb_lex::exprsum(yb_holder* result)
         get_lex();
         yb_holder right;
         exprproduct(&right);
+        record(op == lex_plus ? yb_exprop::add : yb_exprop::sub);
         combine(result, &right, op);
     }
 }
@@ -75,6 +71,7 @@ void yb_lex::exprproduct(yb_holder* result)
         get_lex();
         yb_holder right;
         exprpower(&right);
+        record(op == lex_asterisk ? yb_exprop::mul : yb_exprop::div);
         combine(result, &right, op);
     }
 }
@@ -86,6 +83,7 @@ void yb_lex::exprpower(yb_holder* result)
         get_lex();
         yb_holder right;
         primary(&right);
+        record(yb_exprop::pow);
         combine(result, &right, lex_pow);
     }
 }
@@ -103,6 +101,7 @@ void yb_lex::primary(yb_holder* result)
     case lex_minus: // unary minus takes a power-level expression
         get_lex();
         exprpower(result);
+        record(yb_exprop::neg);
         result->getptr()->uniminus();
         return;
     case lex_lp:
@@ -113,13 +112,33 @@ void yb_lex::primary(yb_holder* result)
         get_lex();
         return;
     case lex_function:
+        recordcall();
         callfunction(foundfun, result);
         return;
-    case lex_variable:
-    case lex_array:
-        result->setptr(extractvar()->get()->getptr()->duplicate());
+    case lex_variable: {
+        yb_varone* var = foundvar;
+        if (recorder)
+            recorder->ops.push_back(yb_exprop{yb_exprop::loadvar, 0, {0}});
+        if (recorder)
+            recorder->ops.back().arg.var = var;
+        result->setptr(var->get()->getptr()->duplicate());
         get_lex();
         return;
+    }
+    case lex_array: {
+        yb_vararray* array = foundarray;
+        unsigned indices[yb_maxarraydimention];
+        unsigned count;
+        readindexlist(indices, &count);
+        if (recorder) {
+            recorder->ops.push_back(yb_exprop{yb_exprop::loadelem, static_cast<std::uint8_t>(count), {0}});
+            recorder->ops.back().arg.array = array;
+        }
+        array->setsize(indices, count);
+        result->setptr(array->get()->getptr()->duplicate());
+        get_lex();
+        return;
+    }
     case lex_undefined:
         yb_errorgeneration(yb_err7);
     default:
@@ -136,14 +155,52 @@ void yb_lex::literal(yb_holder* result)
         yb_str* s = new yb_str(lexbuf.getdata() + 1, content + 1);
         s->text[content] = yb_const_endstring;
         result->setptr(s);
+        if (recorder) {
+            recorder->strings.emplace_back(lexbuf.getdata() + 1, content);
+            recorder->ops.push_back(yb_exprop{yb_exprop::pushstr, 0, {0}});
+            recorder->ops.back().arg.str = static_cast<std::uint32_t>(recorder->strings.size() - 1);
+        }
         break;
     }
-    case lex_decimal: result->setptr(new yb_int(lexbuf.getdata())); break;
-    case lex_hex: result->setptr(new yb_int(yb_hexconvert(lexbuf.getdata()))); break;
-    case lex_float: result->setptr(new yb_float(lexbuf.getdata())); break;
+    case lex_decimal:
+    case lex_hex:
+    case lex_float: result->setptr(number()); break;
     default: yb_errorgeneration(yb_err5);
     }
     get_lex();
+}
+
+// The value of a number literal; a literal read from the cache converts its
+// text once.
+yb_var* yb_lex::number()
+{
+    yb_lexentry* e = current ? &cache->entry(current) : nullptr;
+    if (type == lex_float) {
+        float v = e && e->hasvalue ? e->value.f : yb_parsefloat(lexbuf.getdata());
+        if (e && !e->hasvalue) {
+            e->value.f = v;
+            e->hasvalue = true;
+        }
+        if (recorder) {
+            recorder->ops.push_back(yb_exprop{yb_exprop::pushfloat, 0, {0}});
+            recorder->ops.back().arg.f = v;
+        }
+        return new yb_float(v);
+    }
+    int v;
+    if (e && e->hasvalue)
+        v = e->value.i;
+    else
+        v = type == lex_hex ? yb_hexconvert(lexbuf.getdata()) : yb_parseint(lexbuf.getdata());
+    if (e && !e->hasvalue) {
+        e->value.i = v;
+        e->hasvalue = true;
+    }
+    if (recorder) {
+        recorder->ops.push_back(yb_exprop{yb_exprop::pushint, 0, {0}});
+        recorder->ops.back().arg.i = v;
+    }
+    return new yb_int(v);
 }
 
 int yb_lex::exprtoint()

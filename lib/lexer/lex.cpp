@@ -93,48 +93,64 @@ void yb_lex::setname(unsigned length)
 
 int yb_lex::get_lex()
 {
-    if (!in || !in->rdbuf())
+    std::streambuf* sb;
+    if (!in || !(sb = in->rdbuf()))
         yb_errorgeneration(yb_err9);
-    putbackpos = getptr();
     std::ios_base::iostate st = in->rdstate();
+    // The common case: a program in memory whose lexeme was read before.
+    if (sb == memory && st == std::ios_base::goodbit && cache && cache->covers(memory->base(), memory->size())) {
+        std::size_t start = static_cast<std::size_t>(memory->offset());
+        putbackpos = std::streampos(std::streamoff(start));
+        if ((current = cache->find(start)))
+            return type = cachehit(cache->entry(current));
+        return type = cachedlexeme();
+    }
+    current = 0;
+    putbackpos = getptr();
     if (st & std::ios_base::badbit)
         yb_errorgeneration(yb_err9);
     if (st & std::ios_base::eofbit)
         return type = lex_endfile;
     if (st & std::ios_base::failbit)
         yb_errorgeneration(yb_err9);
-    if (memory && in->rdbuf() == memory && basic && memory->size() <= yb_lexcache::maxprogram)
+    if (memory && sb == memory && basic && memory->size() <= yb_lexcache::maxprogram) {
+        if (!cache)
+            cache.reset(new yb_lexcache);
+        cache->attach(memory->base(), memory->size());
         return type = cachedlexeme();
+    }
     std::streamoff textstart;
     return type = readlexeme(&textstart);
 }
 
-// The lexeme at the current offset, from the cache when it was read before.
+int yb_lex::cachehit(yb_lexentry& e)
+{
+    memory->setoffset(e.end);
+    if (e.kind != lex_other) {
+        if (e.textlen < sizeof e.shorttext)
+            std::memcpy(lexbuf.getdata(), e.shorttext, sizeof e.shorttext);
+        else
+            std::memcpy(lexbuf.getdata(), memory->base() + e.textoff, e.textlen);
+        setname(e.textlen);
+    }
+    if (!e.name)
+        return e.kind;
+    if (e.generation == basic->tablegeneration) {
+        restore(&e);
+        return e.classified;
+    }
+    classifyname();
+    remember(&e);
+    return type;
+}
+
+// Reads a lexeme from the memory buffer and enters it into the cache.
 int yb_lex::cachedlexeme()
 {
-    if (!cache)
-        cache.reset(new yb_lexcache);
-    cache->attach(memory->base(), memory->size());
     std::size_t start = static_cast<std::size_t>(memory->offset());
-    if (yb_lexentry* e = cache->find(start)) {
-        memory->setoffset(e->end);
-        if (e->kind != lex_other) {
-            std::memcpy(lexbuf.getdata(), memory->base() + e->textoff, e->textlen);
-            setname(e->textlen);
-        }
-        if (!e->name)
-            return e->kind;
-        if (e->generation == basic->tablegeneration) {
-            restore(e);
-            return e->classified;
-        }
-        classifyname();
-        remember(e);
-        return type;
-    }
     std::streamoff textstart;
     int kind = readlexeme(&textstart);
-    if (kind == lex_endfile)
+    if (kind == lex_endfile || !basic)
         return kind;
     yb_lexentry e{};
     e.end = static_cast<std::uint32_t>(memory->offset());
@@ -143,10 +159,12 @@ int yb_lex::cachedlexeme()
     e.name = kind == lex_operator || kind == lex_function || kind == lex_variable || kind == lex_array ||
              kind == lex_undefined;
     e.kind = static_cast<std::uint8_t>(e.name ? lex_undefined : kind);
-    yb_lexentry* added = cache->add(start, e);
-    if (added->name) {
+    if (e.textlen < sizeof e.shorttext)
+        std::memcpy(e.shorttext, lexbuf.getdata(), e.textlen + 1u);
+    current = cache->add(start, e);
+    if (e.name) {
         type = kind;
-        remember(added);
+        remember(&cache->entry(current));
     }
     return kind;
 }

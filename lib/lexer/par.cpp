@@ -1,6 +1,58 @@
 // The parameter block of a call.
+#include <memory>
+#include <vector>
+
 #include "../interpreter/ybasic.h"
 #include "yb_par.h"
+
+namespace {
+
+// Setting up a stream costs far more than a call's arguments, so released
+// streams wait here for the next call on this thread.
+class streamshelf {
+public:
+    ~streamshelf()
+    {
+        for (yb_parstream* s : shelf)
+            delete s;
+    }
+    yb_parstream* take()
+    {
+        if (shelf.empty())
+            return new yb_parstream;
+        yb_parstream* s = shelf.back();
+        shelf.pop_back();
+        return s;
+    }
+    void give(yb_parstream* s)
+    {
+        if (!s)
+            return;
+        if (shelf.size() >= limit) {
+            delete s;
+            return;
+        }
+        s->reset();
+        shelf.push_back(s);
+    }
+
+private:
+    static const std::size_t limit = 16;
+    std::vector<yb_parstream*> shelf;
+};
+
+thread_local streamshelf shelf;
+
+void release(yb_parstream* s)
+{
+    try {
+        shelf.give(s);
+    } catch (...) {
+        delete s;
+    }
+}
+
+} // namespace
 
 void yb_par::initpar()
 {
@@ -15,8 +67,8 @@ void yb_par::deletepar()
     delete[] floatpos;
     delete[] intpos;
     delete[] strpos;
-    delete argtext;
-    delete strval;
+    release(argtext);
+    release(strval);
     delete[] floatval;
     delete[] intval;
     initpar();
@@ -27,8 +79,8 @@ void yb_par::deletepar()
 void yb_par::allocate()
 {
     deletepar();
-    argtext = new std::ostringstream;
-    strval = new std::ostringstream;
+    argtext = shelf.take();
+    strval = shelf.take();
     floatval = new float[yb_maxnumpar];
     intval = new int[yb_maxnumpar];
     floatpos = new unsigned[yb_maxnumpar + 1];

@@ -6,11 +6,11 @@
 #include "yb_userfun.h"
 
 namespace {
-// The texts of both streams stay valid for the duration of the call.
+// The texts of both streams, read in place; the block keeps them.
 struct blocktexts {
-    explicit blocktexts(yb_par* block) : args(block->argtext->str()), strings(block->strval->str()) {}
-    std::string args;
-    std::string strings;
+    explicit blocktexts(yb_par* block) : args(block->argtext->data()), strings(block->strval->data()) {}
+    const char* args;
+    const char* strings;
 };
 }
 
@@ -18,8 +18,8 @@ void yb_userfunfloat::callfun(yb_ybasic* basic, yb_par* block, yb_holder* result
 {
     blocktexts t(block);
     yb_funfloat f = fun;
-    float r = f(basic, t.args.c_str(), block->floatpos, block->intpos, block->strpos, block->floatval,
-                block->intval, t.strings.c_str());
+    float r = f(basic, t.args, block->floatpos, block->intpos, block->strpos, block->floatval,
+                block->intval, t.strings);
     if (result->getptr())
         yb_errorgeneration(yb_err65);
     result->setptr(new yb_float(r));
@@ -30,8 +30,8 @@ void yb_userfunint::callfun(yb_ybasic* basic, yb_par* block, yb_holder* result)
 {
     blocktexts t(block);
     yb_funint f = fun;
-    int r = f(basic, t.args.c_str(), block->floatpos, block->intpos, block->strpos, block->floatval,
-              block->intval, t.strings.c_str());
+    int r = f(basic, t.args, block->floatpos, block->intpos, block->strpos, block->floatval,
+              block->intval, t.strings);
     if (result->getptr())
         yb_errorgeneration(yb_err65);
     result->setptr(new yb_int(r));
@@ -43,8 +43,8 @@ void yb_userfunstring::callfun(yb_ybasic* basic, yb_par* block, yb_holder* resul
     blocktexts t(block);
     yb_funstring f = fun;
     bool release = keep == 0;
-    char* r = f(basic, t.args.c_str(), block->floatpos, block->intpos, block->strpos, block->floatval,
-                block->intval, t.strings.c_str());
+    char* r = f(basic, t.args, block->floatpos, block->intpos, block->strpos, block->floatval,
+                block->intval, t.strings);
     std::unique_ptr<char[]> owned(release ? r : nullptr);
     if (!r)
         yb_errorgeneration(yb_errnotext);

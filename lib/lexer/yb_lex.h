@@ -141,6 +141,15 @@ private:
     std::string keyscratch;
     yb_type_namestatic forkey(yb_varbase* counter);
     std::unique_ptr<yb_lexcache> cache;
+    // The cache entry of the current lexeme, 0 when it was read without.
+    std::uint32_t current = 0;
+    int cachehit(yb_lexentry& e);
+    // The expression being recorded, null when none is.
+    yb_compiledexpr* recorder = nullptr;
+    bool runcompiled(const yb_compiledexpr& code, yb_holder* result);
+    void record(yb_exprop::code op);
+    void recordcall();
+    void evaluate(yb_holder* result);
     int readlexeme(std::streamoff* textstart);
     int cachedlexeme();
     yb_lexcache* usablecache();
@@ -163,6 +172,7 @@ private:
     void exprpower(yb_holder* result);
     void primary(yb_holder* result);
     void literal(yb_holder* result);
+    yb_var* number();
     void skipforloop(const yb_type_name& key);
     void readchannel(int* number);
 };

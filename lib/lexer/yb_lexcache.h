@@ -7,6 +7,7 @@
 #define YB_LEXCACHE_H
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -15,12 +16,44 @@ class yb_userfun;
 class yb_varone;
 class yb_vararray;
 
+// An expression as the evaluator last computed it, in evaluation order: the
+// literals, variable reads and operations it performed, and where the lexeme
+// that ended it begins.  It holds table entries, so it is valid only for the
+// tables' generation it was recorded in.
+struct yb_exprop {
+    enum code : std::uint8_t { pushint, pushfloat, pushstr, loadvar, loadelem, add, sub, mul, div, pow, neg };
+    code op;
+    std::uint8_t count; // indices of loadelem
+    union {
+        int i;
+        float f;
+        std::uint32_t str;
+        yb_varone* var;
+        yb_vararray* array;
+    } arg;
+};
+
+struct yb_compiledexpr {
+    std::uint64_t generation = 0;
+    std::uint32_t end = 0;  // offset of the lexeme that ended the expression
+    bool never = false;     // holds a call or ends oddly: always evaluated from text
+    std::vector<yb_exprop> ops;
+    std::vector<std::string> strings;
+};
+
 struct yb_lexentry {
     std::uint32_t end;     // offset behind the lexeme
     std::uint32_t textoff; // offset of its text in the program
     std::uint16_t textlen;
     std::uint8_t kind;     // the kind, lex_undefined for every name
     bool name;
+    bool hasvalue;         // value holds the literal's number
+    union {
+        int i;
+        float f;
+    } value;
+    std::uint32_t expr;    // compiled expression starting here, from 1
+    char shorttext[16];    // the text when it is shorter than 16 characters
     std::uint64_t generation; // of the classification below
     int classified;
     yb_operator* foundoperator;
@@ -44,19 +77,19 @@ public:
         entries.clear();
         index.assign(size + 1, 0);
         skips.clear();
+        exprs.clear();
     }
     bool covers(const char* base, std::size_t size) const { return base == textbase && size == textsize; }
-    yb_lexentry* find(std::size_t offset)
-    {
-        std::uint32_t i = offset < index.size() ? index[offset] : 0;
-        return i ? &entries[i - 1] : nullptr;
-    }
-    yb_lexentry* add(std::size_t offset, const yb_lexentry& e)
+    // Entry numbers count from 1; 0 means none.
+    std::uint32_t find(std::size_t offset) const { return offset < index.size() ? index[offset] : 0; }
+    yb_lexentry& entry(std::uint32_t number) { return entries[number - 1]; }
+    std::uint32_t add(std::size_t offset, const yb_lexentry& e)
     {
         entries.push_back(e);
-        index[offset] = static_cast<std::uint32_t>(entries.size());
-        return &entries.back();
+        return index[offset] = static_cast<std::uint32_t>(entries.size());
     }
+
+    std::vector<yb_compiledexpr> exprs;
 
     // Where a skip of the given kind that begins at offset ends: a skip
     // reads only text, so its end never changes.

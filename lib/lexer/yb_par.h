@@ -2,7 +2,9 @@
 #ifndef YB_PAR_H
 #define YB_PAR_H
 
-#include <sstream>
+#include <ostream>
+#include <streambuf>
+#include <vector>
 
 class yb_ybasic;
 class yb_lex;
@@ -17,6 +19,36 @@ typedef int (*yb_funint)(yb_ybasic*, const char*, const unsigned*, const unsigne
                          const float*, const int*, const char*);
 typedef char* (*yb_funstring)(yb_ybasic*, const char*, const unsigned*, const unsigned*, const unsigned*,
                               const float*, const int*, const char*);
+
+// An output string stream whose text the block reads in place.
+class yb_parstream : public std::ostream {
+public:
+    yb_parstream() : std::ostream(&buf) {}
+    const char* data() const { return buf.text.data(); }
+    std::size_t size() const { return buf.text.size(); }
+    void reset()
+    {
+        buf.text.clear();
+        clear();
+    }
+
+private:
+    struct textbuf : std::streambuf {
+        std::vector<char> text;
+        int overflow(int c) override
+        {
+            if (c != traits_type::eof())
+                text.push_back(static_cast<char>(c));
+            return traits_type::not_eof(c);
+        }
+        std::streamsize xsputn(const char* s, std::streamsize n) override
+        {
+            text.insert(text.end(), s, s + n);
+            return n;
+        }
+    };
+    textbuf buf;
+};
 
 // The arguments of one call, sorted by type.  Empty (all null) or filled
 // between work and deletepar; the block owns everything it points to.
@@ -36,8 +68,8 @@ public:
     unsigned* floatpos;
     unsigned* intpos;
     unsigned* strpos;
-    std::ostringstream* argtext;
-    std::ostringstream* strval;
+    yb_parstream* argtext;
+    yb_parstream* strval;
     float* floatval;
     int* intval;
 

@@ -557,7 +557,7 @@ TEST(ValueClasses, ToParLayout)
     block.floatpos = new unsigned[yb_maxnumpar + 1];
     block.intpos = new unsigned[yb_maxnumpar + 1];
     block.strpos = new unsigned[yb_maxnumpar + 1];
-    block.strval = new std::ostringstream;
+    block.strval = new yb_parstream;
     block.floatpos[0] = block.intpos[0] = block.strpos[0] = 0;
 
     yb_float f1(1.5f);
@@ -580,7 +580,7 @@ TEST(ValueClasses, ToParLayout)
     EXPECT_EQ(block.strpos[0], 2u);
     EXPECT_EQ(block.strpos[1], 2u);
     EXPECT_EQ(block.strpos[2], 4u);
-    EXPECT_EQ(block.strval->str(), std::string("hi\0\0", 4));
+    EXPECT_EQ(std::string(block.strval->data(), block.strval->size()), std::string("hi\0\0", 4));
     EXPECT_TRUE(holds(&s1, S("hi")));
     EXPECT_TRUE(holds(&f1, F(1.5f)));
 }

@@ -1,0 +1,185 @@
+// Expressions of a program in memory are recorded the first time they are
+// evaluated from their text: the literals, variable reads and operations,
+// in the order the evaluator performed them.  Later evaluations replay the
+// record with the same value operations and then read the lexeme that ended
+// the expression, so every result and the lexer's state are what the text
+// gives.  A record is never made of an expression holding a call.  When a
+// replay meets an error, the expression is evaluated again from its text,
+// which raises that error exactly where the text does.
+#include <memory>
+
+#include "../interpreter/ybasic.h"
+#include "yb_lex.h"
+
+void yb_lex::expr(yb_holder* result)
+{
+    if (recorder || !current || !basic) {
+        exprsum(result);
+        return;
+    }
+    std::uint32_t first = current;
+    std::streamoff start = std::streamoff(putbackpos);
+    std::uint32_t number = cache->entry(first).expr;
+    if (number) {
+        const yb_compiledexpr& code = cache->exprs[number - 1];
+        if (code.never) {
+            exprsum(result);
+            return;
+        }
+        if (code.generation == basic->tablegeneration) {
+            if (runcompiled(code, result))
+                return;
+            memory->setoffset(start);
+            get_lex();
+            exprsum(result);
+            return;
+        }
+    }
+    evaluate(result);
+}
+
+// Evaluates from the text, recording what is done.
+void yb_lex::evaluate(yb_holder* result)
+{
+    std::uint32_t first = current;
+    yb_compiledexpr code;
+    recorder = &code;
+    try {
+        exprsum(result);
+    } catch (...) {
+        recorder = nullptr;
+        throw;
+    }
+    recorder = nullptr;
+    if (!usablecache())
+        return;
+    // A lexeme that keeps the previous text ends the expression: replaying
+    // could not give it the text it would have.
+    if (type == lex_other)
+        code.never = true;
+    code.generation = basic->tablegeneration;
+    code.end = static_cast<std::uint32_t>(std::streamoff(putbackpos));
+    yb_lexentry& e = cache->entry(first);
+    if (e.expr) {
+        cache->exprs[e.expr - 1] = std::move(code);
+    } else {
+        cache->exprs.push_back(std::move(code));
+        e.expr = static_cast<std::uint32_t>(cache->exprs.size());
+    }
+}
+
+void yb_lex::record(yb_exprop::code op)
+{
+    if (recorder)
+        recorder->ops.push_back(yb_exprop{op, 0, {0}});
+}
+
+// A call runs host code and reads its argument texts from the stream: the
+// expression is always evaluated from its text.  The arguments themselves
+// may be recorded as expressions of their own.
+void yb_lex::recordcall()
+{
+    if (recorder) {
+        recorder->never = true;
+        recorder = nullptr;
+    }
+}
+
+namespace {
+
+// Owns the values on the replay stack; a record never needs more than one
+// slot per operation.
+class valuestack {
+public:
+    explicit valuestack(std::size_t capacity)
+        : values(capacity <= inlineslots ? slots : new yb_var*[capacity]), count(0) {}
+    ~valuestack()
+    {
+        while (count)
+            delete values[--count];
+        if (values != slots)
+            delete[] values;
+    }
+    valuestack(const valuestack&) = delete;
+    valuestack& operator=(const valuestack&) = delete;
+    void push(yb_var* v) { values[count++] = v; }
+    yb_var* pop() { return values[--count]; }
+    yb_var* top() const { return values[count - 1]; }
+    yb_var* at(std::size_t fromtop) const { return values[count - 1 - fromtop]; }
+
+private:
+    static const std::size_t inlineslots = 16;
+    yb_var* slots[inlineslots];
+    yb_var** values;
+    std::size_t count;
+};
+
+// The two top values combined as the evaluator combines them; the one that
+// does not hold the result is destroyed.
+void combine(valuestack& stack, yb_exprop::code op)
+{
+    yb_var* r = stack.at(0);
+    yb_var* l = stack.at(1);
+    yb_var* res;
+    switch (op) {
+    case yb_exprop::add: res = l->addv(r); break;
+    case yb_exprop::sub: res = l->subv(r); break;
+    case yb_exprop::mul: res = l->mulv(r); break;
+    case yb_exprop::div:
+        if (r->eq())
+            yb_errorgeneration(yb_err1);
+        res = l->divv(r);
+        break;
+    default: res = l->pwwv(r); break;
+    }
+    stack.pop();
+    stack.pop();
+    stack.push(res);
+    delete (res == l ? r : l);
+}
+
+yb_var* element(valuestack& stack, yb_vararray* array, unsigned count)
+{
+    unsigned indices[yb_maxarraydimention];
+    for (unsigned k = count; k-- > 0;) {
+        int v;
+        stack.top()->cast(&v);
+        if (v <= 0)
+            yb_errorgeneration(yb_err29);
+        indices[k] = static_cast<unsigned>(v);
+        delete stack.pop();
+    }
+    array->setsize(indices, count);
+    return array->get()->getptr()->duplicate();
+}
+
+} // namespace
+
+bool yb_lex::runcompiled(const yb_compiledexpr& code, yb_holder* result)
+{
+    std::uint32_t end = code.end;
+    try {
+        valuestack stack(code.ops.size());
+        for (const yb_exprop& op : code.ops) {
+            switch (op.op) {
+            case yb_exprop::pushint: stack.push(new yb_int(op.arg.i)); break;
+            case yb_exprop::pushfloat: stack.push(new yb_float(op.arg.f)); break;
+            case yb_exprop::pushstr: {
+                const std::string& s = code.strings[op.arg.str];
+                stack.push(new yb_str(s.c_str(), static_cast<unsigned>(s.size() + 1)));
+                break;
+            }
+            case yb_exprop::loadvar: stack.push(op.arg.var->get()->getptr()->duplicate()); break;
+            case yb_exprop::loadelem: stack.push(element(stack, op.arg.array, op.count)); break;
+            case yb_exprop::neg: stack.top()->uniminus(); break;
+            default: combine(stack, op.op); break;
+            }
+        }
+        result->setptr(stack.pop());
+    } catch (const yb_err&) {
+        return false;
+    }
+    memory->setoffset(end);
+    get_lex();
+    return true;
+}
