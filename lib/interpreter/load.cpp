@@ -62,6 +62,7 @@ void yb_ybasic::scanlabels()
 
 void yb_ybasic::addlabel(std::streampos pos)
 {
+    ++jumpgeneration;
     if (yb_findcommon<yb_label>(lexprog.name, labeltable))
         yb_errorgeneration(yb_err10);
     std::unique_ptr<yb_label> label(new yb_label(lexprog.name, pos));

@@ -46,7 +46,7 @@ yb_ybasic::yb_ybasic(std::istream* program, std::ostream* output, std::istream* 
     : stepmode(0), lexinput(input, this), out(nullptr), timestart(0), timestop(0), hostdata(nullptr), stopcode(0),
       stoppos(0), endflag(false), vartable(yb_hashlength), arraytable(yb_hashlength), funtable(yb_hashlength),
       labeltable(yb_hashlength), fortable(yb_hashlength), channeltable(yb_hashlength), lexprog(nullptr, this),
-      lexdata(nullptr, this), datapool(nullptr), curoperator(nullptr), channelcount(0), tablegeneration(0)
+      lexdata(nullptr, this), datapool(nullptr), curoperator(nullptr), channelcount(0), tablegeneration(0), jumpgeneration(0)
 {
     timestart = now();
     unsigned slot = 0;
@@ -145,6 +145,7 @@ int yb_ybasic::runloop()
 
 void yb_ybasic::reset(int full)
 {
+    ++jumpgeneration;
     yb_disposetable<yb_label>(labeltable);
     yb_disposetable<yb_label>(fortable);
     gosubstack.removeall();
@@ -198,6 +199,7 @@ yb_varone* yb_ybasic::createscalar(const yb_type_namestatic& name)
 void yb_ybasic::putfor(yb_label* record)
 {
     std::unique_ptr<yb_label> owned(record);
+    ++jumpgeneration;
     yb_replacecommon<yb_label>(record, fortable);
     owned.release();
 }

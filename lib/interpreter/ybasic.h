@@ -187,6 +187,8 @@ private:
     // Grows whenever the tables of variables, arrays or functions change, so
     // that a lexer may keep the classification of a name until then.
     std::uint64_t tablegeneration;
+    // Grows whenever the label or loop tables change.
+    std::uint64_t jumpgeneration;
 };
 
 // Line-text routines over the program stream, for a host between runs.

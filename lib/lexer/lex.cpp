@@ -91,7 +91,7 @@ void yb_lex::setname(unsigned length)
     name.set(lexbuf.getdata(), length + 1);
 }
 
-int yb_lex::get_lex()
+int yb_lex::get_lexslow()
 {
     std::streambuf* sb;
     if (!in || !(sb = in->rdbuf()))
@@ -123,18 +123,9 @@ int yb_lex::get_lex()
     return type = readlexeme(&textstart);
 }
 
-int yb_lex::cachehit(yb_lexentry& e)
+// A name's classification, kept while the tables stay as they were.
+int yb_lex::cachedname(yb_lexentry& e)
 {
-    memory->setoffset(e.end);
-    if (e.kind != lex_other) {
-        if (e.textlen < sizeof e.shorttext)
-            std::memcpy(lexbuf.getdata(), e.shorttext, sizeof e.shorttext);
-        else
-            std::memcpy(lexbuf.getdata(), memory->base() + e.textoff, e.textlen);
-        setname(e.textlen);
-    }
-    if (!e.name)
-        return e.kind;
     if (e.generation == basic->tablegeneration) {
         restore(&e);
         return e.classified;

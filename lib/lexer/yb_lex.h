@@ -4,6 +4,7 @@
 #ifndef YB_LEX_H
 #define YB_LEX_H
 
+#include <cstring>
 #include <istream>
 #include <memory>
 #include <string>
@@ -61,7 +62,23 @@ public:
     void setin(std::istream* in);
     void setbasicptr(yb_ybasic* basic);
 
-    int get_lex();
+    // Reads the next lexeme; a lexeme of a program in memory that was read
+    // before comes from the cache without a call.
+    int get_lex()
+    {
+        std::streambuf* sb;
+        if (in && (sb = in->rdbuf()) == memory && sb && in->rdstate() == std::ios_base::goodbit && cache &&
+            cache->covers(memory->base(), memory->size())) {
+            std::size_t start = static_cast<std::size_t>(memory->offset());
+            std::uint32_t n = cache->find(start);
+            if (n) {
+                putbackpos = std::streampos(std::streamoff(start));
+                current = n;
+                return type = cachehit(cache->entry(n));
+            }
+        }
+        return get_lexslow();
+    }
     int gettype() const { return type; }
     // Current position of the stream: just behind the current lexeme.
     std::streampos getptr() const;
@@ -143,7 +160,29 @@ private:
     std::unique_ptr<yb_lexcache> cache;
     // The cache entry of the current lexeme, 0 when it was read without.
     std::uint32_t current = 0;
-    int cachehit(yb_lexentry& e);
+    int get_lexslow();
+    int cachehit(yb_lexentry& e)
+    {
+        memory->setoffset(e.end);
+        if (e.kind != lex_other) {
+            char* buf = lexbuf.getdata();
+            if (e.textlen < sizeof e.shorttext)
+                std::memcpy(buf, e.shorttext, sizeof e.shorttext);
+            else
+                std::memcpy(buf, memory->base() + e.textoff, e.textlen);
+            buf[e.textlen] = yb_const_endstring;
+            name.set(buf, e.textlen + 1u);
+        }
+        if (!e.name)
+            return e.kind;
+        return cachedname(e);
+    }
+    int cachedname(yb_lexentry& e);
+    // The entry of the label or loop table the current lexeme names, from
+    // the cache while those tables are unchanged.
+    template <class T, class F>
+    T* findtarget(F find);
+    void jumpto(std::streampos pos);
     // The expression being recorded, null when none is.
     yb_compiledexpr* recorder = nullptr;
     bool runcompiled(const yb_compiledexpr& code, yb_holder* result);

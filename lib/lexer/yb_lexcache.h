@@ -54,6 +54,10 @@ struct yb_lexentry {
     } value;
     std::uint32_t expr;    // compiled expression starting here, from 1
     char shorttext[16];    // the text when it is shorter than 16 characters
+    // What a label or a loop counter found in the label or loop table, for
+    // the generation of those tables it was found in.
+    std::uint64_t targetgeneration;
+    void* target;
     std::uint64_t generation; // of the classification below
     int classified;
     yb_operator* foundoperator;

@@ -4,6 +4,7 @@
 
 #include "../interpreter/ybasic.h"
 #include "yb_forlabel.h"
+#include "yb_target.h"
 
 // The key of a loop record, as bigname gives it, without allocating: a
 // scalar is its own name; an element is the array's name and its index.
@@ -83,18 +84,23 @@ void yb_lex::op_next()
     get_lex();
     if (type != lex_variable && type != lex_array)
         yb_errorgeneration(yb_err69);
+    bool scalar = type == lex_variable;
     yb_varbase* counter = extractvar();
-    yb_forlabel* record = yb_findcommon<yb_forlabel>(forkey(counter), basic->fortable);
+    auto find = [this, counter] { return yb_findcommon<yb_forlabel>(forkey(counter), basic->fortable); };
+    // A scalar counter names the same record as long as the table is
+    // unchanged; an element's key depends on its indices.
+    yb_forlabel* record = scalar ? findtarget<yb_forlabel>(find) : find();
     if (!record)
         yb_errorgeneration(yb_err71);
-    yb_holder* value = counter->get();
-    yb_holder sum;
-    sum.setptr(value->getptr()->duplicate());
+    // The sum of the counter and a copy of the step, assigned back to the
+    // counter in its own type.
+    yb_var* value = counter->get()->getptr();
     yb_holder step;
     step.setptr(record->step->duplicate());
-    sum.addto(&step);
-    value->asg(&sum);
-    if (value->getptr()->compare(record->limit, record->condition))
-        record->posit(in);
+    yb_var* sum = value->addv(step.getptr());
+    if (sum != value)
+        value->asgv(sum);
+    if (value->compare(record->limit, record->condition))
+        jumpto(record->getpos());
     get_lex();
 }

@@ -1,5 +1,6 @@
 // GOTO, GOSUB, RETURN, STOP, END and REM.
 #include "../interpreter/ybasic.h"
+#include "yb_target.h"
 
 void yb_lex::op_goto()
 {
@@ -15,12 +16,12 @@ void yb_lex::op_jump(bool gosub)
 {
     if (get_lex() != lex_decimal)
         yb_errorgeneration(yb_err16);
-    yb_label* label = yb_findcommon<yb_label>(name, basic->labeltable);
+    yb_label* label = findtarget<yb_label>([this] { return yb_findcommon<yb_label>(name, basic->labeltable); });
     if (!label)
         yb_errorgeneration(yb_err12);
     if (gosub)
         basic->pushgosub(getptr());
-    label->posit(in);
+    jumpto(label->getpos());
     get_lex();
 }
 
@@ -29,7 +30,7 @@ void yb_lex::op_return()
     std::streampos pos;
     if (!basic->popgosub(&pos))
         yb_errorgeneration(yb_err17);
-    yb_seekg(in, pos);
+    jumpto(pos);
     get_lex();
 }
 
