@@ -97,6 +97,7 @@ const char* const yb_errmessage[yb_errmessagecount] = {
     "Not enough memory",
     "Too many open files",
     "Function returned no text",
+    "Interpreter is running a program",
 };
 
 void yb_err::release(std::ostream* os, const char* const* table) const

@@ -30,9 +30,10 @@ const unsigned yb_errarraysize = yb_err86;    // array has too many elements
 const unsigned yb_errnomemory = yb_err87;     // an allocation failed
 const unsigned yb_errchannels = yb_err88;     // too many open file channels
 const unsigned yb_errnotext = yb_err89;       // a text function returned null
+const unsigned yb_errbusy = 90;               // run, load or reset called while a program runs
 
-// Number of texts in the shipped table: codes 0 to 89.
-const unsigned yb_errmessagecount = 90;
+// Number of texts in the shipped table: codes 0 to 90.
+const unsigned yb_errmessagecount = 91;
 
 // The shipped message table, indexed by code.
 extern const char* const yb_errmessage[yb_errmessagecount];

@@ -13,6 +13,7 @@ std::time_t now()
 
 void yb_ybasic::load(std::istream* program, int full)
 {
+    checkidle();
     timestart = now();
     lexprog.setin(program);
     if (!program) {
@@ -20,7 +21,7 @@ void yb_ybasic::load(std::istream* program, int full)
         return;
     }
     try {
-        reset(full);
+        clear(full);
         std::streampos start = lexprog.getptr();
         scanlabels();
         yb_seekg(program, start);

@@ -46,7 +46,7 @@ yb_ybasic::yb_ybasic(std::istream* program, std::ostream* output, std::istream* 
     : stepmode(0), lexinput(input, this), out(nullptr), timestart(0), timestop(0), hostdata(nullptr), stopcode(0),
       stoppos(0), endflag(false), vartable(yb_hashlength), arraytable(yb_hashlength), funtable(yb_hashlength),
       labeltable(yb_hashlength), fortable(yb_hashlength), channeltable(yb_hashlength), lexprog(nullptr, this),
-      lexdata(nullptr, this), datapool(nullptr), curoperator(nullptr), channelcount(0), tablegeneration(0), jumpgeneration(0)
+      lexdata(nullptr, this), datapool(nullptr), curoperator(nullptr), channelcount(0), tablegeneration(0), jumpgeneration(0), running(false)
 {
     timestart = now();
     unsigned slot = 0;
@@ -62,7 +62,7 @@ yb_ybasic::yb_ybasic(std::istream* program, std::ostream* output, std::istream* 
     } catch (...) {
         ++tablegeneration;
         yb_disposetable<yb_userfun>(funtable);
-        reset(1);
+        clear(1);
         throw;
     }
     timestop = now();
@@ -72,17 +72,29 @@ yb_ybasic::~yb_ybasic()
 {
     ++tablegeneration;
     yb_disposetable<yb_userfun>(funtable);
-    reset(1);
+    clear(1);
+}
+
+void yb_ybasic::checkidle() const
+{
+    if (running)
+        yb_errorgeneration(yb_errbusy);
 }
 
 int yb_ybasic::run()
 {
+    checkidle();
     timestart = now();
     if (!lexprog.in) {
         stopcode = NOLOADEND;
         timestop = now();
         return stopcode;
     }
+    struct runningflag {
+        bool& flag;
+        explicit runningflag(bool& f) : flag(f) { flag = true; }
+        ~runningflag() { flag = false; }
+    } guard(running);
     try {
         return runloop();
     } catch (const std::bad_alloc&) {
@@ -144,6 +156,13 @@ int yb_ybasic::runloop()
 }
 
 void yb_ybasic::reset(int full)
+{
+    checkidle();
+    clear(full);
+}
+
+// reset without the check: STOP and END reset from inside the run.
+void yb_ybasic::clear(int full)
 {
     ++jumpgeneration;
     yb_disposetable<yb_label>(labeltable);

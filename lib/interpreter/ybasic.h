@@ -149,6 +149,10 @@ private:
     friend class yb_functoraccessarray;
 
     int runloop();
+    // Refuses run, load and reset from a host function while a program runs:
+    // the statement that called it still uses what they would destroy.
+    void checkidle() const;
+    void clear(int full);
     void scanlabels();
     void indexoperators();
     void addlabel(std::streampos pos);
@@ -189,6 +193,7 @@ private:
     std::uint64_t tablegeneration;
     // Grows whenever the label or loop tables change.
     std::uint64_t jumpgeneration;
+    bool running;
 };
 
 // Line-text routines over the program stream, for a host between runs.

@@ -36,14 +36,14 @@ void yb_lex::op_return()
 
 void yb_lex::op_stop()
 {
-    basic->reset(1);
+    basic->clear(1);
     get_lex();
 }
 
 void yb_lex::op_end()
 {
     basic->endflag = true;
-    basic->reset(1);
+    basic->clear(1);
     get_lex();
 }
 

@@ -6,62 +6,36 @@
 
 namespace {
 
-union block {
-    block* next;
-    alignas(std::max_align_t) unsigned char bytes[yb_poolblock];
-};
-
 const std::size_t chunkblocks = 4096;
 
-// Each thread keeps its own free list; the chunks are registered globally
-// so that they stay reachable after the thread that made them has ended.
-thread_local block* freelist = nullptr;
-
+// The chunks are registered globally so that they stay reachable after the
+// thread that made them has ended.
 std::mutex chunkmutex;
-std::vector<block*>* chunks = nullptr;
+std::vector<yb_poolfree_block*>* chunks = nullptr;
 
-void refill()
+} // namespace
+
+thread_local yb_poolfree_block* yb_poolfreelist = nullptr;
+
+void* yb_poolrefill(std::size_t n)
 {
-    block* chunk = static_cast<block*>(::operator new(chunkblocks * sizeof(block)));
+    if (n > sizeof(yb_poolfree_block))
+        return ::operator new(n);
+    yb_poolfree_block* chunk = static_cast<yb_poolfree_block*>(::operator new(chunkblocks * sizeof(yb_poolfree_block)));
     {
         std::lock_guard<std::mutex> lock(chunkmutex);
         try {
             if (!chunks)
-                chunks = new std::vector<block*>;
+                chunks = new std::vector<yb_poolfree_block*>;
             chunks->push_back(chunk);
         } catch (...) {
             ::operator delete(chunk);
             throw;
         }
     }
-    for (std::size_t i = 0; i < chunkblocks; ++i) {
-        chunk[i].next = freelist;
-        freelist = &chunk[i];
+    for (std::size_t i = 1; i < chunkblocks; ++i) {
+        chunk[i].next = yb_poolfreelist;
+        yb_poolfreelist = &chunk[i];
     }
-}
-
-} // namespace
-
-void* yb_poolalloc(std::size_t n)
-{
-    if (n > sizeof(block))
-        return ::operator new(n);
-    if (!freelist)
-        refill();
-    block* b = freelist;
-    freelist = b->next;
-    return b;
-}
-
-void yb_poolfree(void* p, std::size_t n)
-{
-    if (!p)
-        return;
-    if (n > sizeof(block)) {
-        ::operator delete(p);
-        return;
-    }
-    block* b = static_cast<block*>(p);
-    b->next = freelist;
-    freelist = b;
+    return &chunk[0];
 }

@@ -5,11 +5,39 @@
 #define YB_POOL_H
 
 #include <cstddef>
+#include <new>
 
 const std::size_t yb_poolblock = 16;
 
+// The free list of this thread; refilled a chunk at a time.
+union yb_poolfree_block {
+    yb_poolfree_block* next;
+    alignas(std::max_align_t) unsigned char bytes[yb_poolblock];
+};
+extern thread_local yb_poolfree_block* yb_poolfreelist;
+void* yb_poolrefill(std::size_t n);
+
 // Blocks of yb_poolblock bytes; larger requests go to the general heap.
-void* yb_poolalloc(std::size_t n);
-void yb_poolfree(void* p, std::size_t n);
+inline void* yb_poolalloc(std::size_t n)
+{
+    yb_poolfree_block* b = yb_poolfreelist;
+    if (n > sizeof(yb_poolfree_block) || !b)
+        return yb_poolrefill(n);
+    yb_poolfreelist = b->next;
+    return b;
+}
+
+inline void yb_poolfree(void* p, std::size_t n)
+{
+    if (!p)
+        return;
+    if (n > sizeof(yb_poolfree_block)) {
+        ::operator delete(p);
+        return;
+    }
+    yb_poolfree_block* b = static_cast<yb_poolfree_block*>(p);
+    b->next = yb_poolfreelist;
+    yb_poolfreelist = b;
+}
 
 #endif

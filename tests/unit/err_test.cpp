@@ -156,18 +156,19 @@ TEST(Err, LibraryCodesBeyondTheOriginalTable)
     const char* const expected[] = {
         "Expression or call nested too deeply", "String too long", "Too many GOSUB without RETURN",
         "Array has too many elements",          "Not enough memory", "Too many open files",
-        "Function returned no text",
+        "Function returned no text",            "Interpreter is running a program",
     };
-    for (unsigned i = 0; i < 7; ++i)
+    for (unsigned i = 0; i < 8; ++i)
         EXPECT_EQ(released(83 + i, yb_errmessage), expectedrelease(expected[i], 83 + i));
     EXPECT_EQ(yb_errnesting, 83u);
     EXPECT_EQ(yb_errnotext, 89u);
+    EXPECT_EQ(yb_errbusy, 90u);
 }
 
 TEST(Err, ReleaseOfCodeZeroAndOfCodesBeyondTheTable)
 {
     EXPECT_EQ(released(0, yb_errmessage), expectedrelease("End programm OK", 0));
-    EXPECT_EQ(released(90, yb_errmessage), expectedrelease("Unknown error", 90));
+    EXPECT_EQ(released(yb_errmessagecount, yb_errmessage), expectedrelease("Unknown error", yb_errmessagecount));
     EXPECT_EQ(released(4000000000u, yb_errmessage), expectedrelease("Unknown error", 4000000000u));
 
     const char* const host[] = {"zero", "one", "two"};
