@@ -1,7 +1,14 @@
 #include "yb_memorybuf.h"
 
+#include <atomic>
+
+namespace {
+std::atomic<std::uint64_t> lasttextid{0};
+}
+
 void yb_memorybuf::settext(std::string text)
 {
+    id = ++lasttextid;
     content = std::move(text);
     char* begin = &content[0];
     setg(begin, begin, begin + content.size());

@@ -6,6 +6,7 @@
 #ifndef YB_MEMORYBUF_H
 #define YB_MEMORYBUF_H
 
+#include <cstdint>
 #include <istream>
 #include <streambuf>
 #include <string>
@@ -21,6 +22,9 @@ public:
     void setoffset(std::streamoff off) { setg(eback(), eback() + off, egptr()); }
     const char* base() const { return eback(); }
     std::size_t size() const { return static_cast<std::size_t>(egptr() - eback()); }
+    // Different for every text any buffer of the process has held, so that
+    // what was learnt about one text is never taken for another.
+    std::uint64_t textid() const { return id; }
 
 protected:
     pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
@@ -28,6 +32,7 @@ protected:
 
 private:
     std::string content;
+    std::uint64_t id = 0;
 };
 
 // An input stream over a yb_memorybuf.

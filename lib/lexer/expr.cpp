@@ -223,7 +223,7 @@ void yb_lex::getsizearray(yb_indexvect* vect)
 
 // "(" value, value, ... ")" into values; the closing parenthesis stays
 // current.
-void yb_lex::readindexlist(unsigned* values, unsigned* count)
+void yb_lex::readindexlisttext(unsigned* values, unsigned* count)
 {
     if (get_lex() != lex_lp)
         yb_errorgeneration(yb_err72);

@@ -38,6 +38,87 @@ void yb_lex::expr(yb_holder* result)
     evaluate(result);
 }
 
+// The record of the given number, when it is valid for the tables as they
+// are now.
+yb_compiledexpr* yb_lex::compiled(std::uint32_t number)
+{
+    if (!number)
+        return nullptr;
+    yb_compiledexpr* code = &cache->exprs[number - 1];
+    if (code->never || code->generation != basic->tablegeneration)
+        return nullptr;
+    return code;
+}
+
+void yb_lex::store(std::uint32_t* slot, yb_compiledexpr&& code)
+{
+    code.generation = basic->tablegeneration;
+    if (*slot) {
+        cache->exprs[*slot - 1] = std::move(code);
+    } else {
+        cache->exprs.push_back(std::move(code));
+        *slot = static_cast<std::uint32_t>(cache->exprs.size());
+    }
+}
+
+// An assignment whose expression was recorded: replayed, or evaluated from
+// its text when the replay meets an error.  False when there is no record.
+bool yb_lex::assignrecorded(std::uint32_t exprstart, yb_holder* target)
+{
+    std::uint32_t first = cache->find(exprstart);
+    yb_compiledexpr* code = first ? compiled(cache->entry(first).expr) : nullptr;
+    if (!code)
+        return false;
+    yb_holder value;
+    if (!runcompiled(*code, &value)) {
+        memory->setoffset(exprstart);
+        get_lex();
+        exprsum(&value);
+    }
+    target->asg(&value);
+    return true;
+}
+
+// The index list behind an array name, replayed when it was recorded.
+void yb_lex::readindexlist(unsigned* values, unsigned* count)
+{
+    if (recorder || !current || !basic) {
+        readindexlisttext(values, count);
+        return;
+    }
+    std::uint32_t name = current;
+    std::streamoff start = std::streamoff(putbackpos);
+    std::uint32_t number = cache->entry(name).indexlist;
+    if (yb_compiledexpr* code = compiled(number)) {
+        if (runindexlist(*code, values)) {
+            *count = code->count;
+            return;
+        }
+        memory->setoffset(start);
+        get_lex();
+        readindexlisttext(values, count);
+        return;
+    }
+    if (number && cache->exprs[number - 1].never) {
+        readindexlisttext(values, count);
+        return;
+    }
+    yb_compiledexpr code;
+    recorder = &code;
+    try {
+        readindexlisttext(values, count);
+    } catch (...) {
+        recorder = nullptr;
+        throw;
+    }
+    recorder = nullptr;
+    if (!usablecache())
+        return;
+    code.count = static_cast<std::uint8_t>(*count);
+    code.end = static_cast<std::uint32_t>(std::streamoff(putbackpos));
+    store(&cache->entry(name).indexlist, std::move(code));
+}
+
 // Evaluates from the text, recording what is done.
 void yb_lex::evaluate(yb_holder* result)
 {
@@ -57,15 +138,8 @@ void yb_lex::evaluate(yb_holder* result)
     // could not give it the text it would have.
     if (type == lex_other)
         code.never = true;
-    code.generation = basic->tablegeneration;
     code.end = static_cast<std::uint32_t>(std::streamoff(putbackpos));
-    yb_lexentry& e = cache->entry(first);
-    if (e.expr) {
-        cache->exprs[e.expr - 1] = std::move(code);
-    } else {
-        cache->exprs.push_back(std::move(code));
-        e.expr = static_cast<std::uint32_t>(cache->exprs.size());
-    }
+    store(&cache->entry(first).expr, std::move(code));
 }
 
 void yb_lex::record(yb_exprop::code op)
@@ -138,9 +212,9 @@ void combine(valuestack& stack, yb_exprop::code op)
     delete (res == l ? r : l);
 }
 
-yb_var* element(valuestack& stack, yb_vararray* array, unsigned count)
+// The top count values as indices, each an integer of at least 1.
+void indexvalues(valuestack& stack, unsigned* indices, unsigned count)
 {
-    unsigned indices[yb_maxarraydimention];
     for (unsigned k = count; k-- > 0;) {
         int v;
         stack.top()->cast(&v);
@@ -149,8 +223,34 @@ yb_var* element(valuestack& stack, yb_vararray* array, unsigned count)
         indices[k] = static_cast<unsigned>(v);
         delete stack.pop();
     }
+}
+
+yb_var* element(valuestack& stack, yb_vararray* array, unsigned count)
+{
+    unsigned indices[yb_maxarraydimention];
+    indexvalues(stack, indices, count);
     array->setsize(indices, count);
     return array->get()->getptr()->duplicate();
+}
+
+// Performs the recorded operations; the values are left on the stack.
+void replay(const yb_compiledexpr& code, valuestack& stack)
+{
+    for (const yb_exprop& op : code.ops) {
+        switch (op.op) {
+        case yb_exprop::pushint: stack.push(new yb_int(op.arg.i)); break;
+        case yb_exprop::pushfloat: stack.push(new yb_float(op.arg.f)); break;
+        case yb_exprop::pushstr: {
+            const std::string& s = code.strings[op.arg.str];
+            stack.push(new yb_str(s.c_str(), static_cast<unsigned>(s.size() + 1)));
+            break;
+        }
+        case yb_exprop::loadvar: stack.push(op.arg.var->get()->getptr()->duplicate()); break;
+        case yb_exprop::loadelem: stack.push(element(stack, op.arg.array, op.count)); break;
+        case yb_exprop::neg: stack.top()->uniminus(); break;
+        default: combine(stack, op.op); break;
+        }
+    }
 }
 
 } // namespace
@@ -160,22 +260,23 @@ bool yb_lex::runcompiled(const yb_compiledexpr& code, yb_holder* result)
     std::uint32_t end = code.end;
     try {
         valuestack stack(code.ops.size());
-        for (const yb_exprop& op : code.ops) {
-            switch (op.op) {
-            case yb_exprop::pushint: stack.push(new yb_int(op.arg.i)); break;
-            case yb_exprop::pushfloat: stack.push(new yb_float(op.arg.f)); break;
-            case yb_exprop::pushstr: {
-                const std::string& s = code.strings[op.arg.str];
-                stack.push(new yb_str(s.c_str(), static_cast<unsigned>(s.size() + 1)));
-                break;
-            }
-            case yb_exprop::loadvar: stack.push(op.arg.var->get()->getptr()->duplicate()); break;
-            case yb_exprop::loadelem: stack.push(element(stack, op.arg.array, op.count)); break;
-            case yb_exprop::neg: stack.top()->uniminus(); break;
-            default: combine(stack, op.op); break;
-            }
-        }
+        replay(code, stack);
         result->setptr(stack.pop());
+    } catch (const yb_err&) {
+        return false;
+    }
+    memory->setoffset(end);
+    get_lex();
+    return true;
+}
+
+bool yb_lex::runindexlist(const yb_compiledexpr& code, unsigned* values)
+{
+    std::uint32_t end = code.end;
+    try {
+        valuestack stack(code.ops.size());
+        replay(code, stack);
+        indexvalues(stack, values, code.count);
     } catch (const yb_err&) {
         return false;
     }

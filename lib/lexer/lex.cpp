@@ -98,7 +98,7 @@ int yb_lex::get_lexslow()
         yb_errorgeneration(yb_err9);
     std::ios_base::iostate st = in->rdstate();
     // The common case: a program in memory whose lexeme was read before.
-    if (sb == memory && st == std::ios_base::goodbit && cache && cache->covers(memory->base(), memory->size())) {
+    if (sb == memory && st == std::ios_base::goodbit && cache && cache->covers(memory->textid())) {
         std::size_t start = static_cast<std::size_t>(memory->offset());
         putbackpos = std::streampos(std::streamoff(start));
         if ((current = cache->find(start)))
@@ -116,7 +116,7 @@ int yb_lex::get_lexslow()
     if (memory && sb == memory && basic && memory->size() <= yb_lexcache::maxprogram) {
         if (!cache)
             cache.reset(new yb_lexcache);
-        cache->attach(memory->base(), memory->size());
+        cache->attach(memory->textid(), memory->size());
         return type = cachedlexeme();
     }
     std::streamoff textstart;
@@ -163,7 +163,7 @@ int yb_lex::cachedlexeme()
 // The cache, when the stream still reads the text it covers.
 yb_lexcache* yb_lex::usablecache()
 {
-    if (!cache || !memory || in->rdbuf() != memory || !cache->covers(memory->base(), memory->size()))
+    if (!cache || !memory || in->rdbuf() != memory || !cache->covers(memory->textid()))
         return nullptr;
     return cache.get();
 }

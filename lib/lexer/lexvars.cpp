@@ -50,12 +50,23 @@ yb_varbase* yb_lex::extractvar()
 
 void yb_lex::workvariable(yb_holder* target)
 {
+    // The lexeme before "=" remembers where its expression begins; the "="
+    // between them is then known and need not be read again.
+    std::uint32_t before = current;
+    if (before && basic) {
+        yb_lexentry& e = cache->entry(before);
+        if (e.assignstart && assignrecorded(e.assignstart, target))
+            return;
+    }
     if (get_lex() != lex_equ)
         yb_errorgeneration(yb_err8);
     get_lex();
+    std::streamoff exprstart = std::streamoff(putbackpos);
     yb_holder value;
     expr(&value);
     target->asg(&value);
+    if (before && usablecache() && current)
+        cache->entry(before).assignstart = static_cast<std::uint32_t>(exprstart);
 }
 
 // Copies the source text from the label's position up to the delimiter of

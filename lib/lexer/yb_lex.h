@@ -68,7 +68,7 @@ public:
     {
         std::streambuf* sb;
         if (in && (sb = in->rdbuf()) == memory && sb && in->rdstate() == std::ios_base::goodbit && cache &&
-            cache->covers(memory->base(), memory->size())) {
+            cache->covers(memory->textid())) {
             std::size_t start = static_cast<std::size_t>(memory->offset());
             std::uint32_t n = cache->find(start);
             if (n) {
@@ -186,6 +186,11 @@ private:
     // The expression being recorded, null when none is.
     yb_compiledexpr* recorder = nullptr;
     bool runcompiled(const yb_compiledexpr& code, yb_holder* result);
+    bool runindexlist(const yb_compiledexpr& code, unsigned* values);
+    bool assignrecorded(std::uint32_t exprstart, yb_holder* target);
+    void readindexlisttext(unsigned* values, unsigned* count);
+    yb_compiledexpr* compiled(std::uint32_t number);
+    void store(std::uint32_t* slot, yb_compiledexpr&& code);
     void record(yb_exprop::code op);
     void recordcall();
     void evaluate(yb_holder* result);

@@ -37,6 +37,7 @@ struct yb_compiledexpr {
     std::uint64_t generation = 0;
     std::uint32_t end = 0;  // offset of the lexeme that ended the expression
     bool never = false;     // holds a call or ends oddly: always evaluated from text
+    std::uint8_t count = 0; // values of an index list
     std::vector<yb_exprop> ops;
     std::vector<std::string> strings;
 };
@@ -53,6 +54,8 @@ struct yb_lexentry {
         float f;
     } value;
     std::uint32_t expr;    // compiled expression starting here, from 1
+    std::uint32_t indexlist; // compiled index list following this name, from 1
+    std::uint32_t assignstart; // offset of the expression this target is assigned, 0 when unknown
     char shorttext[16];    // the text when it is shorter than 16 characters
     // What a label or a loop counter found in the label or loop table, for
     // the generation of those tables it was found in.
@@ -72,18 +75,17 @@ public:
     static const std::size_t maxprogram = 16u << 20;
 
     // Forgets everything unless the cache already covers this text.
-    void attach(const char* base, std::size_t size)
+    void attach(std::uint64_t id, std::size_t size)
     {
-        if (base == textbase && size == textsize)
+        if (id == textid)
             return;
-        textbase = base;
-        textsize = size;
+        textid = id;
         entries.clear();
         index.assign(size + 1, 0);
         skips.clear();
         exprs.clear();
     }
-    bool covers(const char* base, std::size_t size) const { return base == textbase && size == textsize; }
+    bool covers(std::uint64_t id) const { return id == textid; }
     // Entry numbers count from 1; 0 means none.
     std::uint32_t find(std::size_t offset) const { return offset < index.size() ? index[offset] : 0; }
     yb_lexentry& entry(std::uint32_t number) { return entries[number - 1]; }
@@ -108,8 +110,7 @@ public:
     void addskip(std::size_t offset, unsigned kind, std::size_t end) { skips[offset * 4 + kind] = end; }
 
 private:
-    const char* textbase = nullptr;
-    std::size_t textsize = 0;
+    std::uint64_t textid = 0;
     std::vector<std::uint32_t> index;
     std::vector<yb_lexentry> entries;
     std::unordered_map<std::size_t, std::size_t> skips;
