@@ -207,6 +207,8 @@ public:
             return false;
         const elemtype* a = this->getdata();
         const elemtype* b = o.getdata();
+        if constexpr (std::is_trivially_copyable<elemtype>::value && sizeof(elemtype) == 1)
+            return n == 0 || std::memcmp(a, b, n) == 0;
         for (counttype i = 0; i < n; ++i)
             if (a[i] != b[i])
                 return false;

@@ -5,57 +5,63 @@
 #include "../interpreter/ybasic.h"
 #include "yb_par.h"
 
+// The storage of one block: its arrays and both streams.
+struct yb_parstorage {
+    float floatval[yb_maxnumpar];
+    int intval[yb_maxnumpar];
+    unsigned floatpos[yb_maxnumpar + 1];
+    unsigned intpos[yb_maxnumpar + 1];
+    unsigned strpos[yb_maxnumpar + 1];
+    yb_parstream argtext;
+    yb_parstream strval;
+};
+
 namespace {
 
-// Setting up a stream costs far more than a call's arguments, so released
-// streams wait here for the next call on this thread.
-class streamshelf {
+// Setting up the streams costs far more than a call's arguments, so the
+// storage of released blocks waits here for the next call on this thread.
+class storageshelf {
 public:
-    ~streamshelf()
+    ~storageshelf()
     {
-        for (yb_parstream* s : shelf)
+        for (yb_parstorage* s : shelf)
             delete s;
     }
-    yb_parstream* take()
+    yb_parstorage* take()
     {
         if (shelf.empty())
-            return new yb_parstream;
-        yb_parstream* s = shelf.back();
+            return new yb_parstorage;
+        yb_parstorage* s = shelf.back();
         shelf.pop_back();
         return s;
     }
-    void give(yb_parstream* s)
+    void give(yb_parstorage* s)
     {
-        if (!s)
-            return;
         if (shelf.size() >= limit) {
             delete s;
             return;
         }
-        s->reset();
-        shelf.push_back(s);
+        s->argtext.reset();
+        s->strval.reset();
+        try {
+            shelf.push_back(s);
+        } catch (...) {
+            delete s;
+        }
     }
 
 private:
     static const std::size_t limit = 16;
-    std::vector<yb_parstream*> shelf;
+    std::vector<yb_parstorage*> shelf;
 };
 
-thread_local streamshelf shelf;
-
-void release(yb_parstream* s)
-{
-    try {
-        shelf.give(s);
-    } catch (...) {
-        delete s;
-    }
-}
+thread_local storageshelf shelf;
 
 } // namespace
 
 void yb_par::initpar()
 {
+    storage = nullptr;
     floatpos = intpos = strpos = nullptr;
     argtext = strval = nullptr;
     floatval = nullptr;
@@ -64,28 +70,31 @@ void yb_par::initpar()
 
 void yb_par::deletepar()
 {
-    delete[] floatpos;
-    delete[] intpos;
-    delete[] strpos;
-    release(argtext);
-    release(strval);
-    delete[] floatval;
-    delete[] intval;
+    if (storage) {
+        shelf.give(storage);
+    } else {
+        delete[] floatpos;
+        delete[] intpos;
+        delete[] strpos;
+        delete argtext;
+        delete strval;
+        delete[] floatval;
+        delete[] intval;
+    }
     initpar();
 }
 
-// Each pointer is stored as soon as its storage exists, so that a failed
-// allocation leaves nothing unowned.
 void yb_par::allocate()
 {
     deletepar();
-    argtext = shelf.take();
-    strval = shelf.take();
-    floatval = new float[yb_maxnumpar];
-    intval = new int[yb_maxnumpar];
-    floatpos = new unsigned[yb_maxnumpar + 1];
-    intpos = new unsigned[yb_maxnumpar + 1];
-    strpos = new unsigned[yb_maxnumpar + 1];
+    storage = shelf.take();
+    argtext = &storage->argtext;
+    strval = &storage->strval;
+    floatval = storage->floatval;
+    intval = storage->intval;
+    floatpos = storage->floatpos;
+    intpos = storage->intpos;
+    strpos = storage->strpos;
     floatpos[0] = intpos[0] = strpos[0] = 0;
 }
 

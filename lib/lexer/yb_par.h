@@ -8,6 +8,7 @@
 
 class yb_ybasic;
 class yb_lex;
+struct yb_parstorage;
 
 // Every callable function has this argument list: the interpreter, the
 // argument texts, float/int/string positions (element 0 is the count), float
@@ -75,6 +76,9 @@ public:
 
 private:
     void allocate();
+    // Where work took the arrays and streams from; null when a caller set
+    // the fields itself (then deletepar releases each of them).
+    yb_parstorage* storage;
 };
 
 #endif
