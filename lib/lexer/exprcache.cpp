@@ -284,3 +284,44 @@ bool yb_lex::runindexlist(const yb_compiledexpr& code, unsigned* values)
     get_lex();
     return true;
 }
+
+// The value of a recorded expression, without reading any lexeme; false
+// when there is no valid record or its replay meets an error.
+bool yb_lex::valuerecorded(std::uint32_t exprstart, yb_holder* result)
+{
+    std::uint32_t first = cache->find(exprstart);
+    yb_compiledexpr* code = first ? compiled(cache->entry(first).expr) : nullptr;
+    if (!code)
+        return false;
+    try {
+        valuestack stack(code->ops.size());
+        replay(*code, stack);
+        result->setptr(stack.pop());
+    } catch (const yb_err&) {
+        return false;
+    }
+    return true;
+}
+
+// An IF statement whose parts were recorded: both expressions replayed and
+// compared, then the lexeme after THEN read.  -1 when the statement must be
+// read from its text (no valid records, or an error that the text raises
+// where it stands); otherwise whether the relation holds.
+int yb_lex::ifrecorded(yb_lexentry& e)
+{
+    std::uint32_t after = e.ifafter;
+    yb_var::yb_type_if relation = static_cast<yb_var::yb_type_if>(e.ifrelation);
+    yb_holder left, right;
+    if (!valuerecorded(e.ifleft, &left) || !valuerecorded(e.ifright, &right))
+        return -1;
+    bool holds;
+    try {
+        holds = left.getptr()->compare(right.getptr(), relation);
+    } catch (const yb_err&) {
+        return -1;
+    }
+    memory->setoffset(after);
+    get_lex();
+    return holds ? 1 : 0;
+}
+

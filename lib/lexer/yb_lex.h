@@ -188,6 +188,9 @@ private:
     bool runcompiled(const yb_compiledexpr& code, yb_holder* result);
     bool runindexlist(const yb_compiledexpr& code, unsigned* values);
     bool assignrecorded(std::uint32_t exprstart, yb_holder* target);
+    bool valuerecorded(std::uint32_t exprstart, yb_holder* result);
+    int ifrecorded(yb_lexentry& e);
+    void ifcontinue(bool holds, bool block);
     void readindexlisttext(unsigned* values, unsigned* count);
     yb_compiledexpr* compiled(std::uint32_t number);
     void store(std::uint32_t* slot, yb_compiledexpr&& code);

@@ -56,6 +56,10 @@ struct yb_lexentry {
     std::uint32_t expr;    // compiled expression starting here, from 1
     std::uint32_t indexlist; // compiled index list following this name, from 1
     std::uint32_t assignstart; // offset of the expression this target is assigned, 0 when unknown
+    // An IF statement at this keyword: where its two expressions begin, its
+    // relation and where the lexeme after THEN begins (0 when unknown).
+    std::uint32_t ifleft, ifright, ifafter;
+    std::uint8_t ifrelation;
     char shorttext[16];    // the text when it is shorter than 16 characters
     // What a label or a loop counter found in the label or loop table, for
     // the generation of those tables it was found in.

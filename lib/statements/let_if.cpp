@@ -9,7 +9,16 @@ void yb_lex::op_let()
 
 void yb_lex::op_if()
 {
+    std::uint32_t keyword = current;
+    if (keyword && basic && cache->entry(keyword).ifafter) {
+        int holds = ifrecorded(cache->entry(keyword));
+        if (holds >= 0) {
+            ifcontinue(holds != 0, type == lex_eol);
+            return;
+        }
+    }
     get_lex();
+    std::streamoff leftstart = std::streamoff(putbackpos);
     yb_holder left;
     expr(&left);
     yb_var::yb_type_if code;
@@ -38,12 +47,29 @@ void yb_lex::op_if()
     default:
         yb_errorgeneration(yb_err13);
     }
+    std::streamoff rightstart = std::streamoff(putbackpos);
     yb_holder right;
     expr(&right);
     if (!is(yb_kw_then))
         yb_errorgeneration(yb_err14);
     bool block = get_lex() == lex_eol;
-    if (left.getptr()->compare(right.getptr(), code))
+    std::streamoff after = std::streamoff(putbackpos);
+    bool holds = left.getptr()->compare(right.getptr(), code);
+    if (keyword && usablecache() && current) {
+        yb_lexentry& e = cache->entry(keyword);
+        e.ifleft = static_cast<std::uint32_t>(leftstart);
+        e.ifright = static_cast<std::uint32_t>(rightstart);
+        e.ifafter = static_cast<std::uint32_t>(after);
+        e.ifrelation = static_cast<std::uint8_t>(code);
+    }
+    ifcontinue(holds, block);
+}
+
+// With the lexeme after THEN current: on with the statement after THEN, or
+// past the rest of the line, or past the block.
+void yb_lex::ifcontinue(bool holds, bool block)
+{
+    if (holds)
         return;
     if (block)
         skipifblock(&yb_kw_else, &yb_kw_endif);
