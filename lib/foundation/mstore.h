@@ -245,10 +245,18 @@ class mlist {
     typedef mlist_container<T> node;
 
 public:
-    mlist() : count(0), cursoridx(0), first(nullptr), cursor(nullptr) {}
+    mlist() : count(0), cursoridx(0), first(nullptr), cursor(nullptr), spare(nullptr), sparecount(0) {}
     mlist(const mlist&) = delete;
     mlist& operator=(const mlist&) = delete;
-    virtual ~mlist() { removeall(); }
+    virtual ~mlist()
+    {
+        removeall();
+        while (spare) {
+            node* n = spare;
+            spare = n->next;
+            delete n;
+        }
+    }
 
     C getcount() const { return count; }
     C tell() const { return cursoridx; }
@@ -287,7 +295,15 @@ public:
     // Inserts before the cursor node; the cursor stays on its node.
     void putb(const T& value)
     {
-        node* n = new node{value, nullptr, nullptr};
+        node* n;
+        if (spare) {
+            n = spare;
+            spare = n->next;
+            --sparecount;
+            n->value = value;
+        } else {
+            n = new node{value, nullptr, nullptr};
+        }
         if (count == 0) {
             n->next = n->prev = n;
             first = cursor = n;
@@ -356,8 +372,16 @@ public:
             if (n == first)
                 first = n->next;
         }
-        delete n;
         --count;
+        // A few freed nodes are kept for the next insertions: a list used as
+        // a stack then allocates nothing while it stays shallow.
+        if (sparecount < maxspare) {
+            n->next = spare;
+            spare = n;
+            ++sparecount;
+        } else {
+            delete n;
+        }
         return true;
     }
 
@@ -368,10 +392,13 @@ public:
     }
 
 private:
+    static const unsigned maxspare = 8;
     C count;
     C cursoridx;
     node* first;
     node* cursor;
+    node* spare;
+    unsigned sparecount;
 };
 
 // Hash table: an array of at most 255 list buckets.  A functor used for

@@ -26,7 +26,8 @@ void yb_lex::jumpto(std::streampos pos)
 {
     std::streamoff off = pos;
     if (memory && in->rdbuf() == memory && off >= 0 && static_cast<std::size_t>(off) <= memory->size()) {
-        in->clear();
+        if (in->rdstate() != std::ios_base::goodbit)
+            in->clear();
         memory->setoffset(off);
         return;
     }

@@ -7,6 +7,7 @@ yb_lex::yb_lex(std::istream* stream, yb_ybasic* b)
       foundvar(nullptr), foundarray(nullptr), in(nullptr), memory(nullptr)
 {
     lexbuf[0] = yb_const_endstring;
+    setbasicptr(b);
     setin(stream);
 }
 
@@ -23,6 +24,7 @@ void yb_lex::setin(std::istream* stream)
 void yb_lex::setbasicptr(yb_ybasic* b)
 {
     basic = b;
+    tablegen = b ? &b->tablegeneration : nullptr;
 }
 
 yb_varbase* yb_lex::extractvarwithoutcreate()

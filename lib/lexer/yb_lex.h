@@ -158,6 +158,8 @@ private:
     std::string keyscratch;
     yb_type_namestatic forkey(yb_varbase* counter);
     std::unique_ptr<yb_lexcache> cache;
+    // The interpreter's table generation, null without an interpreter.
+    const std::uint64_t* tablegen = nullptr;
     // The cache entry of the current lexeme, 0 when it was read without.
     std::uint32_t current = 0;
     int get_lexslow();
@@ -175,6 +177,18 @@ private:
         }
         if (!e.name)
             return e.kind;
+        if (tablegen && e.generation == *tablegen) {
+            foundoperator = e.foundoperator;
+            if (e.classified != lex_operator) {
+                foundfun = e.foundfun;
+                if (e.classified != lex_function) {
+                    foundvar = e.foundvar;
+                    if (e.classified != lex_variable)
+                        foundarray = e.foundarray;
+                }
+            }
+            return e.classified;
+        }
         return cachedname(e);
     }
     int cachedname(yb_lexentry& e);
