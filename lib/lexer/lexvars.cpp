@@ -14,6 +14,7 @@ yb_lex::yb_lex(std::istream* stream, yb_ybasic* b)
 void yb_lex::setin(std::istream* stream)
 {
     in = stream;
+    ios = stream;
     memory = in ? dynamic_cast<yb_memorybuf*>(in->rdbuf()) : nullptr;
     if (in)
         putbackpos = startpos = getptr();

@@ -66,8 +66,7 @@ public:
     // before comes from the cache without a call.
     int get_lex()
     {
-        std::streambuf* sb;
-        if (in && (sb = in->rdbuf()) == memory && sb && in->rdstate() == std::ios_base::goodbit && cache &&
+        if (memory && ios->rdbuf() == memory && ios->rdstate() == std::ios_base::goodbit && cache &&
             cache->covers(memory->textid())) {
             std::size_t start = static_cast<std::size_t>(memory->offset());
             std::uint32_t n = cache->find(start);
@@ -152,8 +151,10 @@ public:
 
 private:
     // Set when the stream reads a yb_memorybuf: positions come from its
-    // pointers without a virtual call.
+    // pointers without a virtual call.  ios is the stream's state, reached
+    // without going through the virtual base each time.
     yb_memorybuf* memory;
+    std::ios* ios = nullptr;
     // Reused for the loop keys of array elements.
     std::string keyscratch;
     yb_type_namestatic forkey(yb_varbase* counter);
