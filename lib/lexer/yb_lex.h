@@ -19,6 +19,7 @@ class yb_ybasic;
 class yb_operator;
 class yb_userfun;
 class yb_label;
+class yb_forlabel;
 
 enum {
     lex_plus = 0,
@@ -206,6 +207,7 @@ private:
     bool valuerecorded(std::uint32_t exprstart, yb_holder* result);
     int ifrecorded(yb_lexentry& e);
     void ifcontinue(bool holds, bool block);
+    bool nextstep(yb_varbase* counter, yb_forlabel* record);
     void readindexlisttext(unsigned* values, unsigned* count);
     yb_compiledexpr* compiled(std::uint32_t number);
     void store(std::uint32_t* slot, yb_compiledexpr&& code);

@@ -60,6 +60,11 @@ struct yb_lexentry {
     // relation and where the lexeme after THEN begins (0 when unknown).
     std::uint32_t ifleft, ifright, ifafter;
     std::uint8_t ifrelation;
+    // A NEXT keyword with a scalar counter: the counter, the loop record (in
+    // target) and where the lexeme after the counter begins.
+    yb_varone* nextcounter;
+    std::uint64_t nextgeneration; // of the tables of variables
+    std::uint32_t nextafter;
     char shorttext[16];    // the text when it is shorter than 16 characters
     // What a label or a loop counter found in the label or loop table, for
     // the generation of those tables it was found in.

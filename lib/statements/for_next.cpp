@@ -81,6 +81,20 @@ void yb_lex::skipforloop(const yb_type_name& key)
 
 void yb_lex::op_next()
 {
+    // A NEXT with a scalar counter knows its counter and loop record while
+    // the tables are unchanged; the counter's name need not be read again.
+    std::uint32_t keyword = current;
+    if (keyword && basic) {
+        yb_lexentry& e = cache->entry(keyword);
+        if (e.nextcounter && e.nextgeneration == basic->tablegeneration && e.target &&
+            e.targetgeneration == basic->jumpgeneration) {
+            std::uint32_t after = e.nextafter;
+            if (!nextstep(e.nextcounter, static_cast<yb_forlabel*>(e.target)))
+                memory->setoffset(after);
+            get_lex();
+            return;
+        }
+    }
     get_lex();
     if (type != lex_variable && type != lex_array)
         yb_errorgeneration(yb_err69);
@@ -92,15 +106,32 @@ void yb_lex::op_next()
     yb_forlabel* record = scalar ? findtarget<yb_forlabel>(find) : find();
     if (!record)
         yb_errorgeneration(yb_err71);
-    // The sum of the counter and a copy of the step, assigned back to the
-    // counter in its own type.
+    bool known = scalar && keyword && usablecache() && current;
+    std::streamoff after = getptr();
+    nextstep(counter, record);
+    if (known) {
+        yb_lexentry& e = cache->entry(keyword);
+        e.nextcounter = static_cast<yb_varone*>(counter);
+        e.nextgeneration = basic->tablegeneration;
+        e.target = record;
+        e.targetgeneration = basic->jumpgeneration;
+        e.nextafter = static_cast<std::uint32_t>(after);
+    }
+    get_lex();
+}
+
+// Adds the step to the counter (the sum assigned back in the counter's own
+// type) and jumps back to the body while the test holds.
+bool yb_lex::nextstep(yb_varbase* counter, yb_forlabel* record)
+{
     yb_var* value = counter->get()->getptr();
     yb_holder step;
     step.setptr(record->step->duplicate());
     yb_var* sum = value->addv(step.getptr());
     if (sum != value)
         value->asgv(sum);
-    if (value->compare(record->limit, record->condition))
-        jumpto(record->getpos());
-    get_lex();
+    if (!value->compare(record->limit, record->condition))
+        return false;
+    jumpto(record->getpos());
+    return true;
 }
