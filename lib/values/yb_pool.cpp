@@ -39,3 +39,4 @@ void* yb_poolrefill(std::size_t n)
     }
     return &chunk[0];
 }
+

@@ -17,9 +17,22 @@ union yb_poolfree_block {
 extern thread_local yb_poolfree_block* yb_poolfreelist;
 void* yb_poolrefill(std::size_t n);
 
+// Under AddressSanitizer every value comes from the general heap, so that
+// the sanitizer sees each one.
+#if defined(__SANITIZE_ADDRESS__)
+#define YB_POOL_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define YB_POOL_OFF 1
+#endif
+#endif
+
 // Blocks of yb_poolblock bytes; larger requests go to the general heap.
 inline void* yb_poolalloc(std::size_t n)
 {
+#ifdef YB_POOL_OFF
+    return ::operator new(n);
+#endif
     yb_poolfree_block* b = yb_poolfreelist;
     if (n > sizeof(yb_poolfree_block) || !b)
         return yb_poolrefill(n);
@@ -29,6 +42,10 @@ inline void* yb_poolalloc(std::size_t n)
 
 inline void yb_poolfree(void* p, std::size_t n)
 {
+#ifdef YB_POOL_OFF
+    ::operator delete(p);
+    return;
+#endif
     if (!p)
         return;
     if (n > sizeof(yb_poolfree_block)) {
