@@ -68,6 +68,49 @@ void yb_loadstring(std::istream* in, char* buffer, unsigned len)
     buffer[n] = yb_const_endstring;
 }
 
+namespace {
+
+// The buffers given, in order; each takes the next line text.
+class linetargets {
+public:
+    linetargets(char* before, char* current, char* after, unsigned len) : len(len)
+    {
+        for (char* b : {before, current, after})
+            if (b)
+                buffers[count++] = b;
+    }
+    bool full() const { return taken == count; }
+    void giveempty()
+    {
+        if (!full() && len > 0)
+            buffers[taken][0] = yb_const_endstring;
+        ++taken;
+    }
+    // The next line from the stream; the rest of a line longer than the
+    // buffer is passed over, so that the next buffer gets the next line.
+    void read(std::istream* in)
+    {
+        if (full())
+            return;
+        yb_loadstring(in, buffers[taken++], len);
+        while (in->good() && !islinebreak(in->peek()) && in->peek() != std::char_traits<char>::eof())
+            in->get();
+    }
+
+private:
+    char* buffers[3] = {nullptr, nullptr, nullptr};
+    unsigned count = 0;
+    unsigned taken = 0;
+    unsigned len;
+};
+
+bool atlinebreak(std::istream* in)
+{
+    return in->tellg() == std::streampos(0) && islinebreak(in->peek());
+}
+
+} // namespace
+
 void yb_loadbreakstr(std::istream* in, unsigned len, char* before, char* current, char* after)
 {
     if (in->eof()) {
@@ -75,23 +118,24 @@ void yb_loadbreakstr(std::istream* in, unsigned len, char* before, char* current
         in->seekg(0, std::ios_base::end);
     }
     std::streampos pos = in->tellg();
-    char* buffers[3] = {before, current, after};
-    char** next = buffers;
+    linetargets lines(before, current, after, len);
     if (pos != std::streampos(std::streamoff(-1)) && yb_linenumber(in) == 1) {
-        // There is no previous line: the first buffer given receives an
-        // empty text and the lines follow from the program start.
-        while (next < buffers + 3 && !*next)
-            ++next;
-        if (next < buffers + 3 && len > 0)
-            (*next)[0] = yb_const_endstring;
-        ++next;
+        // There is no previous line; an empty first line is the current one.
+        lines.giveempty();
         yb_seekg(in, std::streampos(0));
-    } else {
+        if (islinebreak(in->peek()))
+            lines.giveempty();
+    } else if (pos != std::streampos(std::streamoff(-1))) {
         yb_backfind(in);
-        yb_backfind(in);
+        // The line end in front of the current line begins the stream: the
+        // previous line is an empty first line.
+        if (atlinebreak(in))
+            lines.giveempty();
+        else
+            yb_backfind(in);
     }
-    for (; next < buffers + 3; ++next)
-        yb_loadstring(in, *next, len);
+    while (!lines.full())
+        lines.read(in);
     yb_seekg(in, pos);
 }
 
