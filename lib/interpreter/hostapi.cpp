@@ -15,17 +15,17 @@ bool yb_ybasic::registerfun(yb_userfun* fun)
 // A null name or function cannot be called: nothing is registered.
 bool yb_ybasic::setuserfunfloat(const char* name, yb_funfloat fun)
 {
-    return name && fun && registerfun(new yb_userfunfloat(name, fun));
+    return name && fun && guarded([&] { return registerfun(new yb_userfunfloat(name, fun)); });
 }
 
 bool yb_ybasic::setuserfunint(const char* name, yb_funint fun)
 {
-    return name && fun && registerfun(new yb_userfunint(name, fun));
+    return name && fun && guarded([&] { return registerfun(new yb_userfunint(name, fun)); });
 }
 
 bool yb_ybasic::setuserfunstring(const char* name, yb_funstring fun, int keep)
 {
-    return name && fun && registerfun(new yb_userfunstring(name, fun, keep));
+    return name && fun && guarded([&] { return registerfun(new yb_userfunstring(name, fun, keep)); });
 }
 
 int yb_ybasic::gettypevar(const char* name)
@@ -40,11 +40,13 @@ int yb_ybasic::gettypearray(const char* name)
     return array ? array->get()->getptr()->isA() : 3;
 }
 
-bool yb_ybasic::writeholder(yb_holder* target, yb_holder* value)
+bool yb_ybasic::writeholder(yb_holder* target, yb_var* value)
 {
+    yb_holder temp;
+    temp.setptr(value);
     if (!target)
         return false;
-    target->asg(value);
+    target->asg(&temp);
     return true;
 }
 
@@ -68,29 +70,35 @@ bool readinto(yb_holder* target, T* temp)
 
 bool yb_ybasic::readvar(const char* name, float* value, const yb_functoraccessarray* accessor)
 {
-    yb_float temp;
-    if (!readinto(findtarget(name, accessor), &temp))
-        return false;
-    temp.cast(value);
-    return true;
+    return guarded([&] {
+        yb_float temp;
+        if (!readinto(findtarget(name, accessor), &temp))
+            return false;
+        temp.cast(value);
+        return true;
+    });
 }
 
 bool yb_ybasic::readvar(const char* name, int* value, const yb_functoraccessarray* accessor)
 {
-    yb_int temp;
-    if (!readinto(findtarget(name, accessor), &temp))
-        return false;
-    temp.cast(value);
-    return true;
+    return guarded([&] {
+        yb_int temp;
+        if (!readinto(findtarget(name, accessor), &temp))
+            return false;
+        temp.cast(value);
+        return true;
+    });
 }
 
 bool yb_ybasic::readvar(const char* name, std::string* value, const yb_functoraccessarray* accessor)
 {
-    yb_str temp;
-    if (!readinto(findtarget(name, accessor), &temp))
-        return false;
-    value->assign(temp.text.getdata(), temp.text.getcount() - 1);
-    return true;
+    return guarded([&] {
+        yb_str temp;
+        if (!readinto(findtarget(name, accessor), &temp))
+            return false;
+        value->assign(temp.text.getdata(), temp.text.getcount() - 1);
+        return true;
+    });
 }
 
 namespace {

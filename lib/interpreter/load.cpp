@@ -96,6 +96,8 @@ void yb_ybasic::scandata()
             break;
     }
     datapool->put(yb_const_endstring);
+    if (datapool->bad())
+        yb_errorgeneration(yb_errnomemory);
     lexdata.setin(datapool);
     yb_seekg(datapool, lexdata.startpos);
     lexdata.get_lex();

@@ -63,7 +63,11 @@ yb_ybasic::yb_ybasic(std::istream* program, std::ostream* output, std::istream* 
         ++tablegeneration;
         yb_disposetable<yb_userfun>(funtable);
         clear(1);
-        throw;
+        try {
+            throw;
+        } catch (const std::bad_alloc&) {
+            yb_errorgeneration(yb_errnomemory);
+        }
     }
     timestop = now();
 }

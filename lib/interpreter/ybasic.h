@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <istream>
+#include <new>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -102,16 +103,18 @@ public:
     template <class A = yb_functoraccessvar>
     bool writevar(const char* name, float value, A accessor = A())
     {
-        yb_holder temp;
-        temp.setptr(new yb_float(value));
-        return writeholder(accessor(this, name), &temp);
+        return guarded([&] {
+            yb_holder* target = accessor(this, name);
+            return writeholder(target, new yb_float(value));
+        });
     }
     template <class A = yb_functoraccessvar>
     bool writevar(const char* name, const char* value, A accessor = A())
     {
-        yb_holder temp;
-        temp.setptr(new yb_str(value));
-        return writeholder(accessor(this, name), &temp);
+        return guarded([&] {
+            yb_holder* target = accessor(this, name);
+            return writeholder(target, new yb_str(value ? value : ""));
+        });
     }
     template <class A = yb_functoraccessvar>
     bool writevar(const char* name, double value, A accessor = A())
@@ -121,9 +124,10 @@ public:
     template <class A = yb_functoraccessvar>
     bool writevar(const char* name, int value, A accessor = A())
     {
-        yb_holder temp;
-        temp.setptr(new yb_int(value));
-        return writeholder(accessor(this, name), &temp);
+        return guarded([&] {
+            yb_holder* target = accessor(this, name);
+            return writeholder(target, new yb_int(value));
+        });
     }
     // Reads the target as a float (an int converts, a string fails with 52).
     // A null accessor finds the target as yb_functorfindvar does.
@@ -167,7 +171,18 @@ private:
     void pushgosub(std::streampos pos);
     bool popgosub(std::streampos* pos);
     void putfor(yb_label* record);
-    bool writeholder(yb_holder* target, yb_holder* value);
+    // Assigns the new value (owned from here on) to the target, if any.
+    bool writeholder(yb_holder* target, yb_var* value);
+    // Runs a host operation; an allocation that fails is error 87.
+    template <class F>
+    static bool guarded(F operation)
+    {
+        try {
+            return operation();
+        } catch (const std::bad_alloc&) {
+            yb_errorgeneration(yb_errnomemory);
+        }
+    }
     yb_holder* findtarget(const char* name, const yb_functoraccessarray* accessor);
     bool registerfun(yb_userfun* fun);
 

@@ -50,28 +50,47 @@ const unsigned maxliteral = yb_maxlengthstring - 3;
 } // namespace
 
 // A stream buffer that throws reports a failed read: error 9.
+// Sets state flags of the stream; a host stream that throws on them (its
+// exception mask) keeps the flags, and the lexer reports in its own way.
+void yb_lex::markstate(std::ios_base::iostate flags)
+{
+    try {
+        in->clear(in->rdstate() | flags);
+    } catch (...) {
+    }
+}
+
+// A stream buffer that throws, or the end of the stream with the bad flag
+// set on the stream, is a failed read: error 9.
 int yb_lex::readchar()
 {
     int c;
     try {
         c = in->rdbuf()->sbumpc();
     } catch (...) {
-        in->clear(in->rdstate() | std::ios_base::badbit);
+        markstate(std::ios_base::badbit);
         yb_errorgeneration(yb_err9);
     }
-    if (c == eof)
-        in->clear(in->rdstate() | std::ios_base::eofbit | std::ios_base::failbit);
+    if (c == eof) {
+        if (in->rdstate() & std::ios_base::badbit)
+            yb_errorgeneration(yb_err9);
+        markstate(std::ios_base::eofbit | std::ios_base::failbit);
+    }
     return c;
 }
 
 int yb_lex::peekchar()
 {
+    int c;
     try {
-        return in->rdbuf()->sgetc();
+        c = in->rdbuf()->sgetc();
     } catch (...) {
-        in->clear(in->rdstate() | std::ios_base::badbit);
+        markstate(std::ios_base::badbit);
         yb_errorgeneration(yb_err9);
     }
+    if (c == eof && (in->rdstate() & std::ios_base::badbit))
+        yb_errorgeneration(yb_err9);
+    return c;
 }
 
 void yb_lex::skipchar()

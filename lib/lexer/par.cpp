@@ -128,4 +128,7 @@ void yb_par::work(yb_lex* lex)
     }
     argtext->put(yb_const_endstring);
     strval->put(yb_const_endstring);
+    // A text that could not grow is lost: the call must not see it cut.
+    if (argtext->bad() || strval->bad())
+        yb_errorgeneration(yb_errnomemory);
 }

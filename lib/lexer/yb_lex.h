@@ -222,6 +222,7 @@ private:
     void remember(yb_lexentry* e);
 
     int readchar();
+    void markstate(std::ios_base::iostate flags);
     int peekchar();
     void skipchar();
     [[noreturn]] void failat(unsigned code);

@@ -9,9 +9,28 @@ namespace {
 const std::size_t chunkblocks = 4096;
 
 // The chunks are registered globally so that they stay reachable after the
-// thread that made them has ended.
+// thread that made them has ended.  The free blocks of an ending thread wait
+// in orphans for the next thread that needs blocks.
 std::mutex chunkmutex;
 std::vector<yb_poolfree_block*>* chunks = nullptr;
+yb_poolfree_block* orphans = nullptr;
+
+struct freelistowner {
+    ~freelistowner()
+    {
+        yb_poolfree_block* list = yb_poolfreelist;
+        yb_poolfreelist = nullptr;
+        if (!list)
+            return;
+        yb_poolfree_block* last = list;
+        while (last->next)
+            last = last->next;
+        std::lock_guard<std::mutex> lock(chunkmutex);
+        last->next = orphans;
+        orphans = list;
+    }
+};
+thread_local freelistowner owner;
 
 } // namespace
 
@@ -21,6 +40,16 @@ void* yb_poolrefill(std::size_t n)
 {
     if (n > sizeof(yb_poolfree_block))
         return ::operator new(n);
+    (void)&owner; // this thread's blocks go to the orphans when it ends
+    {
+        std::lock_guard<std::mutex> lock(chunkmutex);
+        if (orphans) {
+            yb_poolfree_block* b = orphans;
+            yb_poolfreelist = b->next;
+            orphans = nullptr;
+            return b;
+        }
+    }
     yb_poolfree_block* chunk = static_cast<yb_poolfree_block*>(::operator new(chunkblocks * sizeof(yb_poolfree_block)));
     {
         std::lock_guard<std::mutex> lock(chunkmutex);

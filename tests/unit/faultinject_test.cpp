@@ -836,8 +836,10 @@ TEST_P(AllocationFailure, ArgumentTextsOnAFreshThread)
         });
         worker.join();
         SCOPED_TRACE("allocation " + std::to_string(n) + " failed: " + kindname(kind));
+        // The joined text has 4098 characters; a text function's result is
+        // copied with the bound of 4095 characters.
         if (kind == failkind::absorbed)
-            EXPECT_EQ(output, "4096 4098\n");
+            EXPECT_EQ(output, "4096 4095\n");
         else
             EXPECT_EQ(kind, failkind::yberr87);
         if (!injected)
