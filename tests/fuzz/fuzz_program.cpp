@@ -1,11 +1,66 @@
-// Loads and runs an arbitrary program.  Every loop passes NEXT, GOTO, GOSUB
-// or RETURN, so break-before flags on them and a cap on run calls bound the
-// run.  A yb_err is an expected outcome; anything else is a finding.
+// Loads and runs an arbitrary program twice: from a std::istringstream and
+// from a yb_memorystream, whose lexemes and expressions the interpreter
+// caches.  Both runs must print the same, stop the same way and fail with the
+// same code.  Every loop passes NEXT, GOTO, GOSUB or RETURN, so break-before
+// flags on them and a cap on run calls bound each run.  A yb_err is an
+// expected outcome; anything else is a finding.
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
 #include "fuzz_common.h"
 #include "ybasic.h"
+
+namespace {
+
+// The clock is replaced so that both runs see the same texts.
+char* fixedtime(yb_ybasic*, const char*, const unsigned*, const unsigned*, const unsigned*, const float*,
+                const int*, const char*)
+{
+    static char text[] = "1-2-2000";
+    return text;
+}
+
+struct outcome {
+    std::string printed;
+    std::string stops;
+    unsigned error = 0;
+    std::string lines;
+};
+
+outcome runonce(std::istream& program)
+{
+    outcome o;
+    std::ostringstream output;
+    std::istringstream input("1, 2, \"a\"\n3\n");
+    try {
+        yb_ybasic basic(nullptr, &output, &input);
+        basic.setuserfunstring("DAT$", fixedtime, 1);
+        basic.setuserfunstring("CLK$", fixedtime, 1);
+        std::srand(1);
+        for (const char* name : {"NEXT", "GOTO", "GOSUB", "RETURN"})
+            basic.setbreak(name, flbreak_on, flbreak_off);
+        basic.load(&program, 1);
+        for (int calls = 0; calls < 200; ++calls) {
+            int stop = basic.run();
+            o.stops += static_cast<char>('0' + stop);
+            if (stop != BREAKBEFOREOPERATOR && stop != BREAKPOINTEND)
+                break;
+            if (output.tellp() > (1 << 20))
+                break;
+        }
+    } catch (const yb_err& e) {
+        o.error = e.getcode();
+    }
+    char before[64], current[64], after[64];
+    yb_loadbreakstr(&program, sizeof before, before, current, after);
+    o.lines = std::string(before) + "|" + current + "|" + after + "|" + std::to_string(yb_linenumber(&program));
+    o.printed = output.str();
+    return o;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -15,25 +70,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
 {
-    std::istringstream program(std::string(reinterpret_cast<const char*>(data), size));
-    std::istringstream input;
-    discardstream output;
-    try {
-        yb_ybasic basic(nullptr, &output, &input);
-        for (const char* name : {"NEXT", "GOTO", "GOSUB", "RETURN"})
-            basic.setbreak(name, flbreak_on, flbreak_off);
-        basic.load(&program, 1);
-        for (int calls = 0; calls < 300; ++calls) {
-            int stop = basic.run();
-            if (stop != BREAKBEFOREOPERATOR && stop != BREAKPOINTEND)
-                break;
-        }
-        char before[64], current[64], after[64];
-        yb_loadbreakstr(&program, sizeof before, before, current, after);
-        yb_linenumber(&program);
-    } catch (const yb_err&) {
-        char before[64], current[64], after[64];
-        yb_loadbreakstr(&program, sizeof before, before, current, after);
+    std::string text(reinterpret_cast<const char*>(data), size);
+    std::istringstream plain(text);
+    outcome a = runonce(plain);
+    yb_memorystream memory(text);
+    outcome b = runonce(memory);
+    // RANDOMIZE seeds from the clock, which may tick between the runs.
+    bool seeded = text.find("RANDOMIZE") != std::string::npos;
+    if ((!seeded && a.printed != b.printed) || a.stops != b.stops || a.error != b.error || a.lines != b.lines) {
+        std::fprintf(stderr, "streams disagree: error %u/%u, stops %s/%s, lines [%s]/[%s]\n", a.error, b.error,
+                     a.stops.c_str(), b.stops.c_str(), a.lines.c_str(), b.lines.c_str());
+        std::abort();
     }
     return 0;
 }
