@@ -66,28 +66,27 @@ bool readinto(yb_holder* target, T* temp)
     temp->asgv(copy.get());
     return true;
 }
+
+// The target read as a number of the native type N through the value class V.
+template <class V, class N>
+bool readnumber(yb_holder* target, N* value)
+{
+    V temp;
+    if (!readinto(target, &temp))
+        return false;
+    temp.cast(value);
+    return true;
+}
 }
 
 bool yb_ybasic::readvar(const char* name, float* value, const yb_functoraccessarray* accessor)
 {
-    return guarded([&] {
-        yb_float temp;
-        if (!readinto(findtarget(name, accessor), &temp))
-            return false;
-        temp.cast(value);
-        return true;
-    });
+    return guarded([&] { return readnumber<yb_float>(findtarget(name, accessor), value); });
 }
 
 bool yb_ybasic::readvar(const char* name, int* value, const yb_functoraccessarray* accessor)
 {
-    return guarded([&] {
-        yb_int temp;
-        if (!readinto(findtarget(name, accessor), &temp))
-            return false;
-        temp.cast(value);
-        return true;
-    });
+    return guarded([&] { return readnumber<yb_int>(findtarget(name, accessor), value); });
 }
 
 bool yb_ybasic::readvar(const char* name, std::string* value, const yb_functoraccessarray* accessor)

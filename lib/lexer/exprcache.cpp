@@ -38,6 +38,20 @@ void yb_lex::expr(yb_holder* result)
     evaluate(result);
 }
 
+// Runs body with code as the record being made.
+template <class F>
+void yb_lex::recording(yb_compiledexpr& code, F body)
+{
+    recorder = &code;
+    try {
+        body();
+    } catch (...) {
+        recorder = nullptr;
+        throw;
+    }
+    recorder = nullptr;
+}
+
 // The record of the given number, when it is valid for the tables as they
 // are now.
 yb_compiledexpr* yb_lex::compiled(std::uint32_t number)
@@ -104,14 +118,7 @@ void yb_lex::readindexlist(unsigned* values, unsigned* count)
         return;
     }
     yb_compiledexpr code;
-    recorder = &code;
-    try {
-        readindexlisttext(values, count);
-    } catch (...) {
-        recorder = nullptr;
-        throw;
-    }
-    recorder = nullptr;
+    recording(code, [&] { readindexlisttext(values, count); });
     if (!usablecache())
         return;
     code.count = static_cast<std::uint8_t>(*count);
@@ -124,14 +131,7 @@ void yb_lex::evaluate(yb_holder* result)
 {
     std::uint32_t first = current;
     yb_compiledexpr code;
-    recorder = &code;
-    try {
-        exprsum(result);
-    } catch (...) {
-        recorder = nullptr;
-        throw;
-    }
-    recorder = nullptr;
+    recording(code, [&] { exprsum(result); });
     if (!usablecache())
         return;
     // A lexeme that keeps the previous text ends the expression: replaying

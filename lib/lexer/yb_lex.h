@@ -214,6 +214,8 @@ private:
     void record(yb_exprop::code op);
     void recordcall();
     void evaluate(yb_holder* result);
+    template <class F>
+    void recording(yb_compiledexpr& code, F body);
     int readlexeme(std::streamoff* textstart);
     int cachedlexeme();
     yb_lexcache* usablecache();

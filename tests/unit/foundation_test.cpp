@@ -5,20 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "ybasic.h"
 
 namespace {
 
-template <class F>
-unsigned errorcode(F f)
-{
-    try {
-        f();
-    } catch (const yb_err& e) {
-        return e.getcode();
-    }
-    return ~0u;
-}
+using ybtest::errorcode;
+
 
 typedef mlist<int, unsigned> intlist;
 

@@ -18,9 +18,13 @@
 #include <malloc.h>
 #endif
 
+#include "test_support.h"
 #include "ybasic.h"
 
 namespace {
+
+using ybtest::makeprogram;
+using ybtest::streamname;
 
 // ---- what host functions see -----------------------------------------------
 
@@ -123,17 +127,6 @@ float half(HOSTARGS)
 
 // ---- fixture ----------------------------------------------------------------
 
-std::unique_ptr<std::istream> makeprogram(bool memory, const std::string& text)
-{
-    if (memory)
-        return std::unique_ptr<std::istream>(new yb_memorystream(text));
-    return std::unique_ptr<std::istream>(new std::istringstream(text));
-}
-
-std::string streamname(const ::testing::TestParamInfo<bool>& info)
-{
-    return info.param ? "MemoryStream" : "StringStream";
-}
 
 class HostApi : public ::testing::TestWithParam<bool> {
 protected:

@@ -11,21 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "ybasic.h"
 
 namespace {
 
-std::unique_ptr<std::istream> makestream(bool memory, const std::string& text)
-{
-    if (memory)
-        return std::unique_ptr<std::istream>(new yb_memorystream(text));
-    return std::unique_ptr<std::istream>(new std::istringstream(text));
-}
+using ybtest::streamname;
 
-std::string streamname(const ::testing::TestParamInfo<bool>& info)
-{
-    return info.param ? "MemoryStream" : "StringStream";
-}
 
 struct context {
     std::string before, current, after;
@@ -44,7 +36,7 @@ class LineContext : public ::testing::TestWithParam<bool> {
 protected:
     std::istream* open(const std::string& text, std::streamoff pos = 0)
     {
-        in = makestream(GetParam(), text);
+        in = ybtest::makeprogram(GetParam(), text);
         in->seekg(pos);
         return in.get();
     }
@@ -212,7 +204,7 @@ protected:
     context at(std::streamoff pos, bool before = true, bool current = true, bool after = true)
     {
         std::string text = program();
-        std::unique_ptr<std::istream> in = makestream(std::get<0>(GetParam()), text);
+        std::unique_ptr<std::istream> in = ybtest::makeprogram(std::get<0>(GetParam()), text);
         in->seekg(pos);
         char b[64] = "x", c[64] = "x", a[64] = "x";
         yb_loadbreakstr(in.get(), sizeof b, before ? b : nullptr, current ? c : nullptr, after ? a : nullptr);
@@ -403,7 +395,7 @@ TEST_P(LineContext, StepModeShowsEachLineAndTheRunGoesOnUnaffected)
     std::string plainout;
     std::vector<std::string> shown, lines;
     for (bool withcontext : {false, true}) {
-        std::unique_ptr<std::istream> prog = makestream(GetParam(), program);
+        std::unique_ptr<std::istream> prog = ybtest::makeprogram(GetParam(), program);
         std::ostringstream out;
         yb_ybasic basic(prog.get(), &out, nullptr);
         basic.stepmode = 1;
@@ -438,7 +430,7 @@ TEST_P(LineContext, StepModeShowsEachLineAndTheRunGoesOnUnaffected)
 
 TEST_P(LineContext, TheTextsAroundAnErrorAndTheNextRun)
 {
-    std::unique_ptr<std::istream> prog = makestream(GetParam(), "A = 1\nB = A + ) * 2\nPRINT A\n");
+    std::unique_ptr<std::istream> prog = ybtest::makeprogram(GetParam(), "A = 1\nB = A + ) * 2\nPRINT A\n");
     std::ostringstream out;
     yb_ybasic basic(prog.get(), &out, nullptr);
     try {
@@ -452,7 +444,7 @@ TEST_P(LineContext, TheTextsAroundAnErrorAndTheNextRun)
 
     // After ENDFILEEND the stream has met its end: the last line is the
     // previous one, and every later run still ends the same way.
-    std::unique_ptr<std::istream> done = makestream(GetParam(), "A = 1\nPRINT A\n");
+    std::unique_ptr<std::istream> done = ybtest::makeprogram(GetParam(), "A = 1\nPRINT A\n");
     yb_ybasic finished(done.get(), &out, nullptr);
     EXPECT_EQ(finished.run(), ENDFILEEND);
     EXPECT_EQ(textsof(done.get()), (context{"PRINT A", "", ""}));

@@ -9,21 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "ybasic.h"
 
 namespace {
 
-std::unique_ptr<std::istream> makeprogram(bool memory, const std::string& text)
-{
-    if (memory)
-        return std::unique_ptr<std::istream>(new yb_memorystream(text));
-    return std::unique_ptr<std::istream>(new std::istringstream(text));
-}
+using ybtest::makeprogram;
+using ybtest::streamname;
 
-std::string streamname(const ::testing::TestParamInfo<bool>& info)
-{
-    return info.param ? "MemoryStream" : "StringStream";
-}
 
 class RunLoop : public ::testing::TestWithParam<bool> {
 protected:

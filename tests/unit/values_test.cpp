@@ -11,20 +11,13 @@
 #include <sstream>
 #include <string>
 
+#include "test_support.h"
 #include "ybasic.h"
 
 namespace {
 
-template <class F>
-unsigned errorcode(F f)
-{
-    try {
-        f();
-    } catch (const yb_err& e) {
-        return e.getcode();
-    }
-    return ~0u;
-}
+using ybtest::errorcode;
+
 
 typedef std::unique_ptr<yb_var> val;
 typedef yb_var* (yb_var::*binop)(yb_var*);
