@@ -15,9 +15,18 @@ std::mutex chunkmutex;
 std::vector<yb_poolfree_block*>* chunks = nullptr;
 yb_poolfree_block* orphans = nullptr;
 
+// The part of this thread's newest chunk not handed out yet: blocks are
+// taken from it in order, so that memory is touched only when it is used.
+thread_local yb_poolfree_block* bumpnext = nullptr;
+thread_local yb_poolfree_block* bumpend = nullptr;
+
 struct freelistowner {
     ~freelistowner()
     {
+        while (bumpnext && bumpnext < bumpend) {
+            bumpnext->next = yb_poolfreelist;
+            yb_poolfreelist = bumpnext++;
+        }
         yb_poolfree_block* list = yb_poolfreelist;
         yb_poolfreelist = nullptr;
         if (!list)
@@ -41,6 +50,8 @@ void* yb_poolrefill(std::size_t n)
     if (n > sizeof(yb_poolfree_block))
         return ::operator new(n);
     (void)&owner; // this thread's blocks go to the orphans when it ends
+    if (bumpnext < bumpend)
+        return bumpnext++;
     {
         std::lock_guard<std::mutex> lock(chunkmutex);
         if (orphans) {
@@ -62,10 +73,8 @@ void* yb_poolrefill(std::size_t n)
             throw;
         }
     }
-    for (std::size_t i = 1; i < chunkblocks; ++i) {
-        chunk[i].next = yb_poolfreelist;
-        yb_poolfreelist = &chunk[i];
-    }
-    return &chunk[0];
+    bumpnext = chunk + 1;
+    bumpend = chunk + chunkblocks;
+    return chunk;
 }
 
