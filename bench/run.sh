@@ -378,15 +378,21 @@ mode_time() {
     # Memory: peak RSS of an array of a million floats, each assigned once,
     # less that of the empty program.
     printf 'DIM A(1000000)\nFOR I%% = 1 TO 1000000\nA(I%%) = I%%\nNEXT I%%\nPRINT A(1000000)\n' >"$WORK/mem.bas"
-    local rss rssempty out
+    # The same program with a thousand elements: its difference to the
+    # million is the cost of the elements alone, without the code pages the
+    # array statements touch.
+    printf 'DIM A(1000)\nFOR I%% = 1 TO 1000\nA(I%%) = I%%\nNEXT I%%\nPRINT A(1000)\n' >"$WORK/mem1k.bas"
+    local rss rssempty rss1k out
     rss=$(rssmedian mem.bas)
     out=$(cat "$WORK/mem.bas.out")
     same "$out" 1000000 || die "the memory program printed '$out', expected 1000000"
     rssempty=$(rssmedian "${file[z_empty.yb15]}")
+    rss1k=$(rssmedian mem1k.bas)
+    echo "$rss1k" >"$WORK/rss1k"
 
-    python3 - "$manifest" "$WORK/reps.tsv" "$rounds" "$RUNS" "$rss" "$rssempty" "$load" <<'EOF'
+    python3 - "$manifest" "$WORK/reps.tsv" "$rounds" "$RUNS" "$rss" "$rssempty" "$load" "$rss1k" <<'EOF'
 import json, statistics, sys
-manifest, repsfile, rounds, runs, rss, rssempty, load = sys.argv[1:]
+manifest, repsfile, rounds, runs, rss, rssempty, load, rss1k = sys.argv[1:]
 interps = ["yb15", "yabasic", "bwbasic", "brandy", "lua", "c"]
 peers = interps[1:]
 names = {"c": "C -O2"}
@@ -446,10 +452,10 @@ print("| " + " | ".join(f"{e[i]:.2f}" for i in interps) + f" | {e['yb15'] / e['c
 print()
 print("### Memory: one element of `DIM A(1000000)`")
 print()
-a, b = int(rss), int(rssempty)
-print("| peak RSS, array program | peak RSS, empty program | bytes per element |")
-print("|---:|---:|---:|")
-print(f"| {a} KiB | {b} KiB | {(a - b) * 1024 / 1e6:.1f} |")
+a, b, c = int(rss), int(rssempty), int(rss1k)
+print("| peak RSS, array program | peak RSS, empty program | bytes per element | peak RSS, same program with 1000 elements | bytes per element beyond the first 1000 |")
+print("|---:|---:|---:|---:|---:|")
+print(f"| {a} KiB | {b} KiB | {(a - b) * 1024 / 1e6:.2f} | {c} KiB | {(a - c) * 1024 / 999000:.2f} |")
 print()
 EOF
 }
