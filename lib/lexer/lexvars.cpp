@@ -78,6 +78,14 @@ void yb_lex::partostream(std::ostream* out, const yb_label* from)
 {
     std::streampos end = getptr();
     std::streamoff last = std::streamoff(end) - 1;
+    std::streamoff first = from->getpos();
+    // A program in memory: the text is copied straight from it.
+    if (memory && in->rdbuf() == memory && first >= 0 && last <= static_cast<std::streamoff>(memory->size())) {
+        if (first < last)
+            out->write(memory->base() + first, last - first);
+        out->put(yb_const_endstring);
+        return;
+    }
     from->posit(in);
     std::streambuf* sb = in->rdbuf();
     for (std::streamoff pos = from->getpos(); pos < last; ++pos) {

@@ -150,6 +150,16 @@ yb_var* yb_str::asgv(yb_str* l)
     l->text = text;
     return l;
 }
+
+// The right text is about to be destroyed: the two texts change places.
+yb_var* yb_str::asgtake(yb_str* l)
+{
+    yb_type_string old;
+    old.transfer(l->text);
+    l->text.transfer(text);
+    text.transfer(old);
+    return l;
+}
 bool yb_str::compare(yb_str* l, yb_type_if code)
 {
     switch (code) {

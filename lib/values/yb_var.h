@@ -64,6 +64,10 @@ public:
     virtual void cast(int* out) = 0;
     virtual void cast(char** out) = 0;
     virtual unsigned size() = 0;
+    // Assignment from a value that is destroyed right after: the same as
+    // asgv, but a string may hand its text over instead of copying it.
+    virtual yb_var* asgtake(yb_var* r) { return asgv(r); }
+    virtual yb_var* asgtake(yb_str* l) { return asgv(l); }
 };
 
 // Conversions with a defined result for every input: NaN gives 0, values
@@ -149,6 +153,8 @@ public:
     explicit yb_str(const char* text) : text(text) {}
     yb_str(const char* data, unsigned count) : text(data, count) {}
     YB_VAR_COMMON
+    yb_var* asgtake(yb_var* r) override { return r->asgtake(this); }
+    yb_var* asgtake(yb_str* l) override;
 
     yb_type_string text;
 };

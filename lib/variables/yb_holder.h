@@ -47,7 +47,7 @@ public:
     // type, is stored here; the other holder is cleared afterwards.
     void asg(yb_savewrappercommon* other)
     {
-        ptr->asgv(other->ptr);
+        ptr->asgtake(other->ptr);
         other->clear();
     }
 
