@@ -6,6 +6,7 @@
 // expected outcome; anything else is a finding.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -29,8 +30,18 @@ struct outcome {
     std::string lines;
 };
 
+// Both runs start from an empty working directory: what one run's OPEN and
+// KILL did must not change what the other finds.
+void emptyworkdir()
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(".", ec))
+        std::filesystem::remove_all(entry.path(), ec);
+}
+
 outcome runonce(std::istream& program)
 {
+    emptyworkdir();
     outcome o;
     std::ostringstream output;
     std::istringstream input("1, 2, \"a\"\n3\n");

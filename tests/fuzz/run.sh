@@ -23,10 +23,13 @@ for f in "$source"/tests/programs/*.bas "$source"/examples/*.bas; do
 done
 printf '\000X' > "$corpus/hostref/1"; printf '\005A(2,3)' > "$corpus/hostref/2"; printf '\007S$' > "$corpus/hostref/3"
 printf '\0011, "a", 3\n4\n"e"' > "$corpus/input/1"; printf '\0021, "a", 3, 4, 5' > "$corpus/input/2"
+artifacts="$build/artifacts"
+mkdir -p "$artifacts"
 for target in program hostref input; do
     echo "== fuzz_$target for ${seconds}s"
     "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
-        -dict="$source/tests/fuzz/basic.dict" -print_final_stats=1 "$corpus/$target" 2>&1 |
+        -dict="$source/tests/fuzz/basic.dict" -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
+        "$corpus/$target" 2>&1 |
         grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|Done' || true
     test "${PIPESTATUS[0]}" -eq 0
 done
