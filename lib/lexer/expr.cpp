@@ -93,6 +93,7 @@ void yb_lex::primary(yb_holder* result)
     depthguard guard;
     if (result->getptr())
         yb_errorgeneration(yb_err64);
+    refreshname();
     switch (type) {
     case lex_plus: // unary plus takes a whole sum
         get_lex();

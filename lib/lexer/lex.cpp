@@ -142,6 +142,17 @@ int yb_lex::get_lexslow()
     return type = readlexeme(&textstart);
 }
 
+// A lexer's current lexeme may have been read before the tables changed: a
+// lexer on the console input or the DATA pool keeps it from one statement to
+// the next, and STOP deletes every variable in between.  Such a name is
+// looked up again before the entry it found is used.
+void yb_lex::refreshname()
+{
+    bool name = type == lex_function || type == lex_variable || type == lex_array || type == lex_undefined;
+    if (name && tablegen && classgen != *tablegen)
+        classifyname();
+}
+
 // A name's classification, kept while the tables stay as they were.
 int yb_lex::cachedname(yb_lexentry& e)
 {
@@ -328,6 +339,7 @@ void yb_lex::classifyname()
         type = lex_undefined;
         return;
     }
+    classgen = *tablegen;
     if ((foundoperator = basic->findoperator(name))) {
         type = lex_operator;
         return;

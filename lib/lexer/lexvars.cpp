@@ -30,6 +30,7 @@ void yb_lex::setbasicptr(yb_ybasic* b)
 
 yb_varbase* yb_lex::extractvarwithoutcreate()
 {
+    refreshname();
     if (type == lex_variable)
         return foundvar;
     if (type != lex_array)
@@ -46,6 +47,7 @@ yb_varbase* yb_lex::extractvarwithoutcreate()
 // read: the name reads as a variable from now on.
 yb_varbase* yb_lex::extractvar()
 {
+    refreshname();
     if (type == lex_undefined && basic)
         return basic->createscalar(name);
     return extractvarwithoutcreate();

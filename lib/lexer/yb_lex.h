@@ -160,8 +160,11 @@ private:
     std::string keyscratch;
     yb_type_namestatic forkey(yb_varbase* counter);
     std::unique_ptr<yb_lexcache> cache;
-    // The interpreter's table generation, null without an interpreter.
+    // The interpreter's table generation, null without an interpreter, and
+    // the generation in which the current name was classified.
     const std::uint64_t* tablegen = nullptr;
+    std::uint64_t classgen = 0;
+    void refreshname();
     // The cache entry of the current lexeme, 0 when it was read without.
     std::uint32_t current = 0;
     int get_lexslow();
@@ -189,6 +192,7 @@ private:
                         foundarray = e.foundarray;
                 }
             }
+            classgen = *tablegen;
             return e.classified;
         }
         return cachedname(e);
