@@ -49,7 +49,6 @@ const unsigned maxliteral = yb_maxlengthstring - 3;
 
 } // namespace
 
-// A stream buffer that throws reports a failed read: error 9.
 // Sets state flags of the stream; a host stream that throws on them (its
 // exception mask) keeps the flags, and the lexer reports in its own way.
 void yb_lex::markstate(std::ios_base::iostate flags)
@@ -116,14 +115,6 @@ int yb_lex::get_lexslow()
     if (!in || !(sb = in->rdbuf()))
         yb_errorgeneration(yb_err9);
     std::ios_base::iostate st = in->rdstate();
-    // The common case: a program in memory whose lexeme was read before.
-    if (sb == memory && st == std::ios_base::goodbit && cache && cache->covers(memory->textid())) {
-        std::size_t start = static_cast<std::size_t>(memory->offset());
-        putbackpos = std::streampos(std::streamoff(start));
-        if ((current = cache->find(start)))
-            return type = cachehit(cache->entry(current));
-        return type = cachedlexeme();
-    }
     current = 0;
     putbackpos = getptr();
     if (st & std::ios_base::badbit)
@@ -153,13 +144,9 @@ void yb_lex::refreshname()
         classifyname();
 }
 
-// A name's classification, kept while the tables stay as they were.
+// A cached name looked up again: the tables have changed since it was read.
 int yb_lex::cachedname(yb_lexentry& e)
 {
-    if (e.generation == basic->tablegeneration) {
-        restore(&e);
-        return e.classified;
-    }
     classifyname();
     remember(&e);
     return type;
@@ -196,21 +183,6 @@ yb_lexcache* yb_lex::usablecache()
     if (!cache || !memory || in->rdbuf() != memory || !cache->covers(memory->textid()))
         return nullptr;
     return cache.get();
-}
-
-// The fields a fresh lookup would have written, for the kind it found.
-void yb_lex::restore(yb_lexentry* e)
-{
-    foundoperator = e->foundoperator;
-    if (e->classified == lex_operator)
-        return;
-    foundfun = e->foundfun;
-    if (e->classified == lex_function)
-        return;
-    foundvar = e->foundvar;
-    if (e->classified == lex_variable)
-        return;
-    foundarray = e->foundarray;
 }
 
 void yb_lex::remember(yb_lexentry* e)

@@ -83,7 +83,6 @@ public:
     // Current position of the stream: just behind the current lexeme.
     std::streampos getptr() const;
     void putbacklex();
-    std::istream* getstream() const { return in; }
     const char* text() const { return lexbuf.getdata(); }
     // Whether the current lexeme's text is the keyword (whatever its kind).
     bool is(const yb_keyword& keyword) const
@@ -183,19 +182,25 @@ private:
         if (!e.name)
             return e.kind;
         if (tablegen && e.generation == *tablegen) {
-            foundoperator = e.foundoperator;
-            if (e.classified != lex_operator) {
-                foundfun = e.foundfun;
-                if (e.classified != lex_function) {
-                    foundvar = e.foundvar;
-                    if (e.classified != lex_variable)
-                        foundarray = e.foundarray;
-                }
-            }
-            classgen = *tablegen;
+            restore(e);
             return e.classified;
         }
         return cachedname(e);
+    }
+    // The fields a fresh lookup would have written, for the kind it found.
+    void restore(const yb_lexentry& e)
+    {
+        classgen = e.generation;
+        foundoperator = e.foundoperator;
+        if (e.classified == lex_operator)
+            return;
+        foundfun = e.foundfun;
+        if (e.classified == lex_function)
+            return;
+        foundvar = e.foundvar;
+        if (e.classified == lex_variable)
+            return;
+        foundarray = e.foundarray;
     }
     int cachedname(yb_lexentry& e);
     // The entry of the label or loop table the current lexeme names, from
@@ -224,7 +229,6 @@ private:
     int cachedlexeme();
     yb_lexcache* usablecache();
     void readindexlist(unsigned* values, unsigned* count);
-    void restore(yb_lexentry* e);
     void remember(yb_lexentry* e);
 
     int readchar();
@@ -245,7 +249,6 @@ private:
     void literal(yb_holder* result);
     yb_var* number();
     void skipforloop(const yb_type_name& key);
-    void readchannel(int* number);
 };
 
 #endif
