@@ -253,7 +253,31 @@ void replay(const yb_compiledexpr& code, valuestack& stack)
     }
 }
 
+// The value a record computes when all it does is read one scalar: that
+// variable's own value, for readers that neither keep nor change it.
+yb_var* scalarread(const yb_compiledexpr& code)
+{
+    if (code.ops.size() != 1 || code.ops[0].op != yb_exprop::loadvar)
+        return nullptr;
+    return code.ops[0].arg.var->get()->getptr();
+}
+
 } // namespace
+
+yb_var* yb_lex::exprinplace(yb_holder* scratch)
+{
+    if (!recorder && current && basic) {
+        if (const yb_compiledexpr* code = compiled(cache->entry(current).expr)) {
+            if (yb_var* own = scalarread(*code)) {
+                memory->setoffset(code->end);
+                get_lex();
+                return own;
+            }
+        }
+    }
+    expr(scratch);
+    return scratch->getptr();
+}
 
 bool yb_lex::runcompiled(const yb_compiledexpr& code, yb_holder* result)
 {
@@ -285,22 +309,26 @@ bool yb_lex::runindexlist(const yb_compiledexpr& code, unsigned* values)
     return true;
 }
 
-// The value of a recorded expression, without reading any lexeme; false
-// when there is no valid record or its replay meets an error.
-bool yb_lex::valuerecorded(std::uint32_t exprstart, yb_holder* result)
+// The value of a recorded expression, without reading any lexeme: the
+// variable's own value for a read of one scalar, otherwise the replay's
+// result in scratch.  Null when there is no valid record or its replay
+// meets an error.
+yb_var* yb_lex::valuerecorded(std::uint32_t exprstart, yb_holder* scratch)
 {
     std::uint32_t first = cache->find(exprstart);
     yb_compiledexpr* code = first ? compiled(cache->entry(first).expr) : nullptr;
     if (!code)
-        return false;
+        return nullptr;
+    if (yb_var* own = scalarread(*code))
+        return own;
     try {
         valuestack stack(code->ops.size());
         replay(*code, stack);
-        result->setptr(stack.pop());
+        scratch->setptr(stack.pop());
     } catch (const yb_err&) {
-        return false;
+        return nullptr;
     }
-    return true;
+    return scratch->getptr();
 }
 
 // An IF statement whose parts were recorded: both expressions replayed and
@@ -311,12 +339,14 @@ int yb_lex::ifrecorded(yb_lexentry& e)
 {
     std::uint32_t after = e.ifafter;
     yb_var::yb_type_if relation = static_cast<yb_var::yb_type_if>(e.ifrelation);
-    yb_holder left, right;
-    if (!valuerecorded(e.ifleft, &left) || !valuerecorded(e.ifright, &right))
+    yb_holder lefthold, righthold;
+    yb_var* left = valuerecorded(e.ifleft, &lefthold);
+    yb_var* right = left ? valuerecorded(e.ifright, &righthold) : nullptr;
+    if (!right)
         return -1;
     bool holds;
     try {
-        holds = left.getptr()->compare(right.getptr(), relation);
+        holds = left->compare(right, relation);
     } catch (const yb_err&) {
         return -1;
     }

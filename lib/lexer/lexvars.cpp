@@ -1,6 +1,7 @@
 // Construction of the lexer, variable references and argument texts.
 #include "../interpreter/ybasic.h"
 #include "yb_lex.h"
+#include "yb_par.h"
 
 yb_lex::yb_lex(std::istream* stream, yb_ybasic* b)
     : basic(b), type(lex_endfile), lexbuf(yb_maxlengthstring), foundoperator(nullptr), foundfun(nullptr),
@@ -84,8 +85,8 @@ void yb_lex::partostream(std::ostream* out, const yb_label* from)
     // A program in memory: the text is copied straight from it.
     if (memory && in->rdbuf() == memory && first >= 0 && last <= static_cast<std::streamoff>(memory->size())) {
         if (first < last)
-            out->write(memory->base() + first, last - first);
-        out->put(yb_const_endstring);
+            yb_rawwrite(out, memory->base() + first, last - first);
+        yb_rawput(out, yb_const_endstring);
         return;
     }
     from->posit(in);

@@ -121,13 +121,12 @@ void yb_par::work(yb_lex* lex)
         if (i == yb_maxnumpar - 1)
             yb_errorgeneration(yb_err41);
         yb_holder value;
-        lex->expr(&value);
-        value.getptr()->topar(this, i);
+        lex->exprinplace(&value)->topar(this, i);
         lex->partostream(argtext, &start);
         ++i;
     }
-    argtext->put(yb_const_endstring);
-    strval->put(yb_const_endstring);
+    yb_rawput(argtext, yb_const_endstring);
+    yb_rawput(strval, yb_const_endstring);
     // A text that could not grow is lost: the call must not see it cut.
     if (argtext->bad() || strval->bad())
         yb_errorgeneration(yb_errnomemory);

@@ -97,6 +97,10 @@ public:
 
     // Expressions.
     void expr(yb_holder* result);
+    // The value of the expression for a reader that neither keeps nor
+    // changes it: a recorded read of one scalar is that variable's own
+    // value, anything else is evaluated into scratch.
+    yb_var* exprinplace(yb_holder* scratch);
     int exprtoint();
 
     // Variable references.
@@ -213,7 +217,7 @@ private:
     bool runcompiled(const yb_compiledexpr& code, yb_holder* result);
     bool runindexlist(const yb_compiledexpr& code, unsigned* values);
     bool assignrecorded(std::uint32_t exprstart, yb_holder* target);
-    bool valuerecorded(std::uint32_t exprstart, yb_holder* result);
+    yb_var* valuerecorded(std::uint32_t exprstart, yb_holder* scratch);
     int ifrecorded(yb_lexentry& e);
     void ifcontinue(bool holds, bool block);
     bool nextstep(yb_varbase* counter, yb_forlabel* record);

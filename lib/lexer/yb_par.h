@@ -21,6 +21,28 @@ typedef int (*yb_funint)(yb_ybasic*, const char*, const unsigned*, const unsigne
 typedef char* (*yb_funstring)(yb_ybasic*, const char*, const unsigned*, const unsigned*, const unsigned*,
                               const float*, const int*, const char*);
 
+// Unformatted output straight into a stream's buffer, without the sentry a
+// write or put builds for every call.  A buffer that takes less than all,
+// or throws, leaves the stream bad, as a write would.
+inline void yb_rawwrite(std::ostream* out, const char* text, std::streamsize count)
+{
+    if (!out->good())
+        return;
+    std::streambuf* sb = out->rdbuf();
+    bool taken = false;
+    try {
+        taken = sb && sb->sputn(text, count) == count;
+    } catch (...) {
+    }
+    if (!taken)
+        out->setstate(std::ios_base::badbit);
+}
+
+inline void yb_rawput(std::ostream* out, char c)
+{
+    yb_rawwrite(out, &c, 1);
+}
+
 // An output string stream whose text the block reads in place.
 class yb_parstream : public std::ostream {
 public:

@@ -119,8 +119,8 @@ void yb_float::topar(yb_par* block, unsigned position)
 
 void yb_str::topar(yb_par* block, unsigned position)
 {
-    block->strval->write(text.getdata(), std::strlen(text.getdata()));
-    block->strval->put(yb_const_endstring);
+    // The text with its NUL.
+    yb_rawwrite(block->strval, text.getdata(), static_cast<std::streamsize>(std::strlen(text.getdata()) + 1));
     unsigned n = ++block->strpos[0];
     block->strpos[n] = position;
 }
