@@ -11,6 +11,10 @@
 #include "../interpreter/ybasic.h"
 #include "yb_lex.h"
 
+namespace {
+bool updatesfirst(const std::vector<yb_exprop>& ops);
+}
+
 void yb_lex::expr(yb_holder* result)
 {
     if (recorder || !current || !basic) {
@@ -67,6 +71,7 @@ yb_compiledexpr* yb_lex::compiled(std::uint32_t number)
 void yb_lex::store(std::uint32_t* slot, yb_compiledexpr&& code)
 {
     code.generation = basic->tablegeneration;
+    code.updates = !code.never && updatesfirst(code.ops);
     if (*slot) {
         cache->exprs[*slot - 1] = std::move(code);
     } else {
@@ -83,6 +88,8 @@ bool yb_lex::assignrecorded(std::uint32_t exprstart, yb_holder* target)
     yb_compiledexpr* code = first ? compiled(cache->entry(first).expr) : nullptr;
     if (!code)
         return false;
+    if (code->updates && code->ops[0].arg.var->get() == target && updaterecorded(*code, target))
+        return true;
     yb_holder value;
     if (!runcompiled(*code, &value)) {
         memory->setoffset(exprstart);
@@ -188,24 +195,30 @@ private:
     std::size_t count;
 };
 
+// The operation on two values: the result is held by one of them, which is
+// returned.  An operation that fails leaves both unchanged, and one that
+// returns the right value leaves the left one unchanged.
+yb_var* apply(yb_var* l, yb_var* r, yb_exprop::code op)
+{
+    switch (op) {
+    case yb_exprop::add: return l->addv(r);
+    case yb_exprop::sub: return l->subv(r);
+    case yb_exprop::mul: return l->mulv(r);
+    case yb_exprop::div:
+        if (r->eq())
+            yb_errorgeneration(yb_err1);
+        return l->divv(r);
+    default: return l->pwwv(r);
+    }
+}
+
 // The two top values combined as the evaluator combines them; the one that
 // does not hold the result is destroyed.
 void combine(valuestack& stack, yb_exprop::code op)
 {
     yb_var* r = stack.at(0);
     yb_var* l = stack.at(1);
-    yb_var* res;
-    switch (op) {
-    case yb_exprop::add: res = l->addv(r); break;
-    case yb_exprop::sub: res = l->subv(r); break;
-    case yb_exprop::mul: res = l->mulv(r); break;
-    case yb_exprop::div:
-        if (r->eq())
-            yb_errorgeneration(yb_err1);
-        res = l->divv(r);
-        break;
-    default: res = l->pwwv(r); break;
-    }
+    yb_var* res = apply(l, r, op);
     stack.pop();
     stack.pop();
     stack.push(res);
@@ -233,10 +246,12 @@ yb_var* element(valuestack& stack, yb_vararray* array, unsigned count)
     return array->get()->getptr()->duplicate();
 }
 
-// Performs the recorded operations; the values are left on the stack.
-void replay(const yb_compiledexpr& code, valuestack& stack)
+// Performs the recorded operations from first up to last; the values are
+// left on the stack.
+void replay(const yb_compiledexpr& code, const yb_exprop* first, const yb_exprop* last, valuestack& stack)
 {
-    for (const yb_exprop& op : code.ops) {
+    for (; first != last; ++first) {
+        const yb_exprop& op = *first;
         switch (op.op) {
         case yb_exprop::pushint: stack.push(new yb_int(op.arg.i)); break;
         case yb_exprop::pushfloat: stack.push(new yb_float(op.arg.f)); break;
@@ -251,6 +266,35 @@ void replay(const yb_compiledexpr& code, valuestack& stack)
         default: combine(stack, op.op); break;
         }
     }
+}
+
+void replay(const yb_compiledexpr& code, valuestack& stack)
+{
+    replay(code, code.ops.data(), code.ops.data() + code.ops.size(), stack);
+}
+
+// Whether the operations begin with a read of one scalar that no operation
+// but the last one uses, and that one combines it with all the rest.
+bool updatesfirst(const std::vector<yb_exprop>& ops)
+{
+    std::size_t n = ops.size();
+    if (n < 3 || ops[0].op != yb_exprop::loadvar || ops[n - 1].op < yb_exprop::add || ops[n - 1].op == yb_exprop::neg)
+        return false;
+    std::size_t depth = 1;
+    for (std::size_t k = 1; k + 1 < n; ++k) {
+        switch (ops[k].op) {
+        case yb_exprop::pushint:
+        case yb_exprop::pushfloat:
+        case yb_exprop::pushstr:
+        case yb_exprop::loadvar: ++depth; break;
+        case yb_exprop::loadelem: depth = depth + 1 - ops[k].count; break;
+        case yb_exprop::neg: break;
+        default: --depth; break;
+        }
+        if (depth < 2)
+            return false;
+    }
+    return depth == 2;
 }
 
 // The value a record computes when all it does is read one scalar: that
@@ -290,6 +334,27 @@ bool yb_lex::runcompiled(const yb_compiledexpr& code, yb_holder* result)
         return false;
     }
     memory->setoffset(end);
+    get_lex();
+    return true;
+}
+
+// X = X op rest, with X's own value as the left operand: no copy of X is
+// made.  An operation that fails leaves X as it was, so the caller can still
+// evaluate the text, which raises the error where the text does.
+bool yb_lex::updaterecorded(const yb_compiledexpr& code, yb_holder* target)
+{
+    try {
+        valuestack stack(code.ops.size());
+        const yb_exprop* last = code.ops.data() + code.ops.size() - 1;
+        replay(code, code.ops.data() + 1, last, stack);
+        yb_var* x = target->getptr();
+        yb_var* r = stack.top();
+        if (apply(x, r, last->op) != x)
+            x->asgtake(r);
+    } catch (const yb_err&) {
+        return false;
+    }
+    memory->setoffset(code.end);
     get_lex();
     return true;
 }

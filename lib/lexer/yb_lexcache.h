@@ -38,6 +38,9 @@ struct yb_compiledexpr {
     std::uint32_t end = 0;  // offset of the lexeme that ended the expression
     bool never = false;     // holds a call or ends oddly: always evaluated from text
     std::uint8_t count = 0; // values of an index list
+    // Begins with a read of one scalar that only the last operation uses:
+    // assigned to that scalar, the record updates its value in place.
+    bool updates = false;
     std::vector<yb_exprop> ops;
     std::vector<std::string> strings;
 };

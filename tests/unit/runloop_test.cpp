@@ -248,6 +248,28 @@ TEST_P(RunLoop, ARunLeftByAnErrorLeavesCreatedVariablesAndTheNextLoadStartsAfres
     EXPECT_EQ(out.str(), "fresh\n");
 }
 
+// An assignment that reads its own target first updates the target's value
+// in place once it has been evaluated: a failing operation must leave the
+// target as it was, and a result of another type must be converted back.
+TEST_P(RunLoop, AnAssignmentToItsFirstOperandFailsWithoutTouchingIt)
+{
+    load("D = 2\nX = 100\n10 X = X / D\nD = D - 1\nGOTO 10\n");
+    EXPECT_EQ(runerror(), 1u);
+    float x = 0;
+    EXPECT_TRUE(basic.readvar("X", &x));
+    EXPECT_EQ(x, 50.0f);
+
+    load("S$ = 'ab'\n10 S$ = S$ + S$\nGOTO 10\n");
+    EXPECT_EQ(runerror(), static_cast<unsigned>(yb_errstringlength));
+    std::string s;
+    EXPECT_TRUE(basic.readvar("S$", &s));
+    EXPECT_EQ(s.size(), 524288u);
+
+    load("X% = 100\nF = 2.5\nFOR I% = 1 TO 3\nX% = X% * F\nNEXT I%\nPRINT X%\n");
+    EXPECT_EQ(basic.run(), ENDFILEEND);
+    EXPECT_EQ(out.str(), "1562\n");
+}
+
 // ---- statement breaks ------------------------------------------------------
 
 TEST_P(RunLoop, SetBreakFindsOnlyExactStatementNames)
