@@ -169,6 +169,7 @@ private:
     void closechannel(int number);
     void closeallchannels();
     void pushgosub(std::streampos pos);
+    bool gosubroom() const { return gosubstack.getcount() < yb_maxgosubdepth; }
     bool popgosub(std::streampos* pos);
     void putfor(yb_label* record);
     // Assigns the new value (owned from here on) to the target, if any.

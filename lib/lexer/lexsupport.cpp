@@ -21,8 +21,7 @@ std::streampos yb_lex::getptr() const
     return sb->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
 }
 
-// yb_seekg, with a move of the pointers when the stream reads memory.
-void yb_lex::jumpto(std::streampos pos)
+void yb_lex::jumpslow(std::streampos pos)
 {
     std::streamoff off = pos;
     if (memory && in->rdbuf() == memory && off >= 0 && static_cast<std::size_t>(off) <= memory->size()) {

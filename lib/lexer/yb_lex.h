@@ -211,7 +211,18 @@ private:
     // the cache while those tables are unchanged.
     template <class T, class F>
     T* findtarget(F find);
-    void jumpto(std::streampos pos);
+    // yb_seekg, with a move of the pointers when the stream reads memory.
+    void jumpto(std::streampos pos)
+    {
+        std::streamoff off = pos;
+        if (memory && ios->rdbuf() == memory && off >= 0 && static_cast<std::size_t>(off) <= memory->size() &&
+            ios->rdstate() == std::ios_base::goodbit) {
+            memory->setoffset(off);
+            return;
+        }
+        jumpslow(pos);
+    }
+    void jumpslow(std::streampos pos);
     // The expression being recorded, null when none is.
     yb_compiledexpr* recorder = nullptr;
     bool runcompiled(const yb_compiledexpr& code, yb_holder* result);

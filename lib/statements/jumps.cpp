@@ -12,15 +12,35 @@ void yb_lex::op_gosub()
     op_jump(true);
 }
 
+// A jump read before knows its label and where its number ends while the
+// label table is unchanged: the number need not be read again.
 void yb_lex::op_jump(bool gosub)
 {
+    std::uint32_t keyword = current;
+    if (keyword && basic) {
+        const yb_lexentry& e = cache->entry(keyword);
+        if (e.target && e.targetgeneration == basic->jumpgeneration && (!gosub || basic->gosubroom())) {
+            if (gosub)
+                basic->pushgosub(std::streampos(std::streamoff(e.nextafter)));
+            jumpto(static_cast<yb_label*>(e.target)->getpos());
+            get_lex();
+            return;
+        }
+    }
     if (get_lex() != lex_decimal)
         yb_errorgeneration(yb_err16);
     yb_label* label = findtarget<yb_label>([this] { return yb_findcommon<yb_label>(name, basic->labeltable); });
     if (!label)
         yb_errorgeneration(yb_err12);
+    std::streampos after = getptr();
     if (gosub)
-        basic->pushgosub(getptr());
+        basic->pushgosub(after);
+    if (keyword && usablecache() && current) {
+        yb_lexentry& e = cache->entry(keyword);
+        e.target = label;
+        e.targetgeneration = basic->jumpgeneration;
+        e.nextafter = static_cast<std::uint32_t>(std::streamoff(after));
+    }
     jumpto(label->getpos());
     get_lex();
 }
