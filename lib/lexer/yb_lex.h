@@ -138,6 +138,8 @@ public:
     void op_else();
 
     void skipifblock(const yb_keyword* first, const yb_keyword* second);
+    bool passeslines() const;
+    void passlines();
     void inputvariables(yb_lex* source);
 
     // Fields read directly by the run loop, the handlers and the host API.

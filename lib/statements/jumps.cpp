@@ -12,8 +12,23 @@ void yb_lex::op_gosub()
     op_jump(true);
 }
 
-// A jump read before knows its label and where its number ends while the
-// label table is unchanged: the number need not be read again.
+// After a jump the run loop passes over line ends and label numbers until a
+// statement, unless it stops at a line end: in step mode, or for a break
+// behind the statement that jumped.  The jump reads on in its place.
+bool yb_lex::passeslines() const
+{
+    return basic && basic->stepmode != 1 && basic->curoperator && basic->curoperator->after != flbreak_on;
+}
+
+void yb_lex::passlines()
+{
+    while (type == lex_eol || type == lex_decimal)
+        get_lex();
+}
+
+// A jump read before knows its label, where its number ends and where the
+// statement after the label begins, while the label table is unchanged: the
+// number and the label line need not be read again.
 void yb_lex::op_jump(bool gosub)
 {
     std::uint32_t keyword = current;
@@ -22,8 +37,12 @@ void yb_lex::op_jump(bool gosub)
         if (e.target && e.targetgeneration == basic->jumpgeneration && (!gosub || basic->gosubroom())) {
             if (gosub)
                 basic->pushgosub(std::streampos(std::streamoff(e.nextafter)));
-            jumpto(static_cast<yb_label*>(e.target)->getpos());
+            bool pass = passeslines();
+            jumpto(pass && e.landing ? std::streampos(std::streamoff(e.landing))
+                                     : static_cast<yb_label*>(e.target)->getpos());
             get_lex();
+            if (pass)
+                passlines();
             return;
         }
     }
@@ -35,14 +54,22 @@ void yb_lex::op_jump(bool gosub)
     std::streampos after = getptr();
     if (gosub)
         basic->pushgosub(after);
-    if (keyword && usablecache() && current) {
+    bool known = keyword && usablecache() && current;
+    if (known) {
         yb_lexentry& e = cache->entry(keyword);
         e.target = label;
         e.targetgeneration = basic->jumpgeneration;
         e.nextafter = static_cast<std::uint32_t>(std::streamoff(after));
+        e.landing = 0;
     }
     jumpto(label->getpos());
     get_lex();
+    if (!passeslines())
+        return;
+    passlines();
+    // The statement the label leads to, for the next pass of this jump.
+    if (known && current && type != lex_other && usablecache())
+        cache->entry(keyword).landing = static_cast<std::uint32_t>(std::streamoff(putbackpos));
 }
 
 void yb_lex::op_return()

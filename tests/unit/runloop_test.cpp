@@ -413,6 +413,34 @@ TEST_P(RunLoop, OnlyStepModeOneCounts)
     EXPECT_EQ(runall(), (codes{EOLEND, EOLEND, ENDFILEEND}));
 }
 
+// A GOSUB that has run before lands on the statement behind its label
+// without reading the label line again; step mode and a break behind the
+// GOSUB must still stop at that line end.
+TEST_P(RunLoop, ARepeatedGosubStillStopsAtTheLabelLineEnd)
+{
+    const std::string text = "FOR I% = 1 TO 3\nGOSUB 10\nNEXT I%\nEND\n10 A% = A% + 1\nRETURN\n";
+    basic.setbreak("RETURN", flbreak_on, flbreak_off);
+    load(text);
+    EXPECT_EQ(basic.run(), BREAKBEFOREOPERATOR);
+    EXPECT_EQ(basic.run(), BREAKBEFOREOPERATOR);
+    basic.stepmode = 1;
+    std::vector<std::pair<int, unsigned>> stops;
+    for (int code = 0; code != ENDOPERATORDETECT && stops.size() < 20;) {
+        code = basic.run();
+        stops.emplace_back(code, yb_linenumber(prog.get()));
+    }
+    EXPECT_EQ(stops, (std::vector<std::pair<int, unsigned>>{{EOLEND, 3}, {EOLEND, 2}, {EOLEND, 5}, {EOLEND, 6},
+                                                            {BREAKBEFOREOPERATOR, 6}, {EOLEND, 3}, {EOLEND, 4},
+                                                            {ENDOPERATORDETECT, 4}}));
+
+    basic.stepmode = 0;
+    basic.setbreak("RETURN", flbreak_off, flbreak_off);
+    basic.setbreak("GOSUB", flbreak_off, flbreak_on);
+    load(text);
+    EXPECT_EQ(runall(), (codes{BREAKAFTEROPERATOR, BREAKAFTEROPERATOR, BREAKAFTEROPERATOR, ENDOPERATORDETECT}));
+    EXPECT_EQ(yb_linenumber(prog.get()), 4u);
+}
+
 TEST_P(RunLoop, StepModeStopsBeforeTheTargetOfAJump)
 {
     basic.stepmode = 1;
