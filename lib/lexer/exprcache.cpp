@@ -273,6 +273,13 @@ void replay(const yb_compiledexpr& code, valuestack& stack)
     replay(code, code.ops.data(), code.ops.data() + code.ops.size(), stack);
 }
 
+// x = x op r in x's own value; r, owned by the caller, may be changed.
+void update(yb_var* x, yb_var* r, yb_exprop::code op)
+{
+    if (apply(x, r, op) != x)
+        x->asgtake(r);
+}
+
 // Whether the operations begin with a read of one scalar that no operation
 // but the last one uses, and that one combines it with all the rest.
 bool updatesfirst(const std::vector<yb_exprop>& ops)
@@ -339,18 +346,24 @@ bool yb_lex::runcompiled(const yb_compiledexpr& code, yb_holder* result)
 }
 
 // X = X op rest, with X's own value as the left operand: no copy of X is
-// made.  An operation that fails leaves X as it was, so the caller can still
+// made, and a literal operand lives on the stack.  An operation that fails leaves X as it was, so the caller can still
 // evaluate the text, which raises the error where the text does.
 bool yb_lex::updaterecorded(const yb_compiledexpr& code, yb_holder* target)
 {
     try {
-        valuestack stack(code.ops.size());
         const yb_exprop* last = code.ops.data() + code.ops.size() - 1;
-        replay(code, code.ops.data() + 1, last, stack);
         yb_var* x = target->getptr();
-        yb_var* r = stack.top();
-        if (apply(x, r, last->op) != x)
-            x->asgtake(r);
+        if (code.ops.size() == 3 && code.ops[1].op == yb_exprop::pushint) {
+            yb_int literal(code.ops[1].arg.i);
+            update(x, &literal, last->op);
+        } else if (code.ops.size() == 3 && code.ops[1].op == yb_exprop::pushfloat) {
+            yb_float literal(code.ops[1].arg.f);
+            update(x, &literal, last->op);
+        } else {
+            valuestack stack(code.ops.size());
+            replay(code, code.ops.data() + 1, last, stack);
+            update(x, stack.top(), last->op);
+        }
     } catch (const yb_err&) {
         return false;
     }

@@ -68,7 +68,9 @@ struct yb_lexentry {
     yb_varone* nextcounter;
     std::uint64_t nextgeneration; // of the tables of variables
     std::uint32_t nextafter; // also behind the label number of GOSUB and GOTO
-    std::uint32_t landing;   // GOSUB and GOTO: the statement after the label, 0 when unknown
+    // GOSUB and GOTO: the statement behind the label; NEXT: the first
+    // statement of the loop body (0 when unknown).
+    std::uint32_t landing;
     char shorttext[16];    // the text when it is shorter than 16 characters
     // What a label or a loop counter found in the label or loop table, for
     // the generation of those tables it was found in.

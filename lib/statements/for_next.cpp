@@ -89,9 +89,23 @@ void yb_lex::op_next()
         if (e.nextcounter && e.nextgeneration == basic->tablegeneration && e.target &&
             e.targetgeneration == basic->jumpgeneration) {
             std::uint32_t after = e.nextafter;
-            if (!nextstep(e.nextcounter, static_cast<yb_forlabel*>(e.target)))
+            std::uint32_t landing = e.landing;
+            if (!nextstep(e.nextcounter, static_cast<yb_forlabel*>(e.target))) {
                 memory->setoffset(after);
+                get_lex();
+                return;
+            }
+            // Back in the body: straight to its first statement when the
+            // run loop would pass over the line end in front of it.
+            bool pass = passeslines();
+            if (pass && landing)
+                memory->setoffset(landing);
             get_lex();
+            if (pass && !landing) {
+                passlines();
+                if (current && type != lex_other && usablecache())
+                    cache->entry(keyword).landing = static_cast<std::uint32_t>(std::streamoff(putbackpos));
+            }
             return;
         }
     }
@@ -116,6 +130,7 @@ void yb_lex::op_next()
         e.target = record;
         e.targetgeneration = basic->jumpgeneration;
         e.nextafter = static_cast<std::uint32_t>(after);
+        e.landing = 0;
     }
     get_lex();
 }

@@ -12,20 +12,6 @@ void yb_lex::op_gosub()
     op_jump(true);
 }
 
-// After a jump the run loop passes over line ends and label numbers until a
-// statement, unless it stops at a line end: in step mode, or for a break
-// behind the statement that jumped.  The jump reads on in its place.
-bool yb_lex::passeslines() const
-{
-    return basic && basic->stepmode != 1 && basic->curoperator && basic->curoperator->after != flbreak_on;
-}
-
-void yb_lex::passlines()
-{
-    while (type == lex_eol || type == lex_decimal)
-        get_lex();
-}
-
 // A jump read before knows its label, where its number ends and where the
 // statement after the label begins, while the label table is unchanged: the
 // number and the label line need not be read again.

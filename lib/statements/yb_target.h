@@ -19,4 +19,18 @@ T* yb_lex::findtarget(F find)
     return found;
 }
 
+// After a jump the run loop passes over line ends and label numbers until a
+// statement, unless it stops at a line end: in step mode, or for a break
+// behind the statement that jumped.  A jump may read on in its place.
+inline bool yb_lex::passeslines() const
+{
+    return basic && basic->stepmode != 1 && basic->curoperator && basic->curoperator->after != flbreak_on;
+}
+
+inline void yb_lex::passlines()
+{
+    while (type == lex_eol || type == lex_decimal)
+        get_lex();
+}
+
 #endif

@@ -441,6 +441,20 @@ TEST_P(RunLoop, ARepeatedGosubStillStopsAtTheLabelLineEnd)
     EXPECT_EQ(yb_linenumber(prog.get()), 4u);
 }
 
+// Likewise a NEXT that has looped before goes straight to the first
+// statement of the body, but not in step mode.
+TEST_P(RunLoop, ARepeatedNextStillStopsAtTheLineEndInFrontOfTheBody)
+{
+    basic.setbreak("NEXT", flbreak_on, flbreak_off);
+    load("FOR I% = 1 TO 5\nA% = A% + 1\nNEXT I%\n");
+    EXPECT_EQ(runall(3), (codes{BREAKBEFOREOPERATOR, BREAKBEFOREOPERATOR, BREAKBEFOREOPERATOR}));
+    basic.stepmode = 1;
+    EXPECT_EQ(basic.run(), EOLEND);
+    EXPECT_EQ(yb_linenumber(prog.get()), 2u);
+    EXPECT_EQ(basic.run(), EOLEND);
+    EXPECT_EQ(yb_linenumber(prog.get()), 3u);
+}
+
 TEST_P(RunLoop, StepModeStopsBeforeTheTargetOfAJump)
 {
     basic.stepmode = 1;
