@@ -90,6 +90,8 @@ bool yb_lex::assignrecorded(std::uint32_t exprstart, yb_holder* target)
         return false;
     if (code->updates && code->ops[0].arg.var->get() == target && updaterecorded(*code, target))
         return true;
+    if (code->ops.size() == 1 && assignliteral(*code, target))
+        return true;
     yb_holder value;
     if (!runcompiled(*code, &value)) {
         memory->setoffset(exprstart);
@@ -273,6 +275,24 @@ void replay(const yb_compiledexpr& code, valuestack& stack)
     replay(code, code.ops.data(), code.ops.data() + code.ops.size(), stack);
 }
 
+// Calls f with the numeric literal the operation pushes, made on the stack;
+// false for any other operation.
+template <class F>
+bool withliteral(const yb_exprop& op, F f)
+{
+    if (op.op == yb_exprop::pushint) {
+        yb_int literal(op.arg.i);
+        f(&literal);
+        return true;
+    }
+    if (op.op == yb_exprop::pushfloat) {
+        yb_float literal(op.arg.f);
+        f(&literal);
+        return true;
+    }
+    return false;
+}
+
 // x = x op r in x's own value; r, owned by the caller, may be changed.
 void update(yb_var* x, yb_var* r, yb_exprop::code op)
 {
@@ -353,13 +373,8 @@ bool yb_lex::updaterecorded(const yb_compiledexpr& code, yb_holder* target)
     try {
         const yb_exprop* last = code.ops.data() + code.ops.size() - 1;
         yb_var* x = target->getptr();
-        if (code.ops.size() == 3 && code.ops[1].op == yb_exprop::pushint) {
-            yb_int literal(code.ops[1].arg.i);
-            update(x, &literal, last->op);
-        } else if (code.ops.size() == 3 && code.ops[1].op == yb_exprop::pushfloat) {
-            yb_float literal(code.ops[1].arg.f);
-            update(x, &literal, last->op);
-        } else {
+        auto byliteral = [x, last](yb_var* literal) { update(x, literal, last->op); };
+        if (code.ops.size() != 3 || !withliteral(code.ops[1], byliteral)) {
             valuestack stack(code.ops.size());
             replay(code, code.ops.data() + 1, last, stack);
             update(x, stack.top(), last->op);
@@ -372,9 +387,41 @@ bool yb_lex::updaterecorded(const yb_compiledexpr& code, yb_holder* target)
     return true;
 }
 
+// X = literal, without a value object on the heap.  False, with X as it
+// was, when there is no numeric literal or the assignment fails.
+bool yb_lex::assignliteral(const yb_compiledexpr& code, yb_holder* target)
+{
+    try {
+        yb_var* x = target->getptr();
+        if (!withliteral(code.ops[0], [x](yb_var* literal) { x->asgtake(literal); }))
+            return false;
+    } catch (const yb_err&) {
+        return false;
+    }
+    memory->setoffset(code.end);
+    get_lex();
+    return true;
+}
+
 bool yb_lex::runindexlist(const yb_compiledexpr& code, unsigned* values)
 {
     std::uint32_t end = code.end;
+    yb_var* own = code.count == 1 ? scalarread(code) : nullptr;
+    if (own) {
+        // One index read from a scalar: no copy of it is made.
+        int v;
+        try {
+            own->cast(&v);
+        } catch (const yb_err&) {
+            return false;
+        }
+        if (v <= 0)
+            return false;
+        values[0] = static_cast<unsigned>(v);
+        memory->setoffset(end);
+        get_lex();
+        return true;
+    }
     try {
         valuestack stack(code.ops.size());
         replay(code, stack);

@@ -231,6 +231,7 @@ private:
     bool runindexlist(const yb_compiledexpr& code, unsigned* values);
     bool assignrecorded(std::uint32_t exprstart, yb_holder* target);
     bool updaterecorded(const yb_compiledexpr& code, yb_holder* target);
+    bool assignliteral(const yb_compiledexpr& code, yb_holder* target);
     yb_var* valuerecorded(std::uint32_t exprstart, yb_holder* scratch);
     int ifrecorded(yb_lexentry& e);
     void ifcontinue(bool holds, bool block);

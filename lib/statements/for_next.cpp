@@ -140,11 +140,13 @@ void yb_lex::op_next()
 bool yb_lex::nextstep(yb_varbase* counter, yb_forlabel* record)
 {
     yb_var* value = counter->get()->getptr();
-    yb_holder step;
-    step.setptr(record->step->duplicate());
-    yb_var* sum = value->addv(step.getptr());
-    if (sum != value)
+    if (!record->work)
+        record->work = record->step->duplicate();
+    yb_var* sum = value->addv(record->work);
+    if (sum != value) {
         value->asgv(sum);
+        record->work->asgv(record->step);
+    }
     if (!value->compare(record->limit, record->condition))
         return false;
     jumpto(record->getpos());

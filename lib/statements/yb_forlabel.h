@@ -16,6 +16,7 @@ public:
     {
         delete limit;
         delete step;
+        delete work;
     }
     yb_forlabel(const yb_forlabel&) = delete;
     yb_forlabel& operator=(const yb_forlabel&) = delete;
@@ -23,6 +24,10 @@ public:
     yb_var* limit;
     yb_var* step;
     yb_var::yb_type_if condition;
+    // A copy of the step that NEXT adds to the counter, made at the first
+    // NEXT.  An addition may leave its result there; the copy is then set
+    // back to the step.
+    yb_var* work = nullptr;
 };
 
 #endif
