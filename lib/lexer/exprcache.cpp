@@ -186,6 +186,11 @@ public:
     valuestack(const valuestack&) = delete;
     valuestack& operator=(const valuestack&) = delete;
     void push(yb_var* v) { values[count++] = v; }
+    void replacetop(yb_var* v)
+    {
+        delete values[count - 1];
+        values[count - 1] = v;
+    }
     yb_var* pop() { return values[--count]; }
     yb_var* top() const { return values[count - 1]; }
     yb_var* at(std::size_t fromtop) const { return values[count - 1 - fromtop]; }
@@ -248,12 +253,52 @@ yb_var* element(valuestack& stack, yb_vararray* array, unsigned count)
     return array->get()->getptr()->duplicate();
 }
 
+// Calls f with the numeric literal the operation pushes, made on the stack;
+// false for any other operation.
+template <class F>
+bool withliteral(const yb_exprop& op, F f)
+{
+    if (op.op == yb_exprop::pushint) {
+        yb_int literal(op.arg.i);
+        f(&literal);
+        return true;
+    }
+    if (op.op == yb_exprop::pushfloat) {
+        yb_float literal(op.arg.f);
+        f(&literal);
+        return true;
+    }
+    return false;
+}
+
+bool isbinary(yb_exprop::code op)
+{
+    return op >= yb_exprop::add && op != yb_exprop::neg;
+}
+
+// The top value combined with a literal right operand made on the stack.
+// When the literal holds the result, a copy of it replaces the top value.
+void combineliteral(valuestack& stack, const yb_exprop& literal, yb_exprop::code op)
+{
+    withliteral(literal, [&stack, op](yb_var* r) {
+        yb_var* l = stack.top();
+        if (apply(l, r, op) != l)
+            stack.replacetop(r->duplicate());
+    });
+}
+
 // Performs the recorded operations from first up to last; the values are
 // left on the stack.
 void replay(const yb_compiledexpr& code, const yb_exprop* first, const yb_exprop* last, valuestack& stack)
 {
     for (; first != last; ++first) {
         const yb_exprop& op = *first;
+        if ((op.op == yb_exprop::pushint || op.op == yb_exprop::pushfloat) && first + 1 != last &&
+            isbinary(first[1].op)) {
+            combineliteral(stack, op, first[1].op);
+            ++first;
+            continue;
+        }
         switch (op.op) {
         case yb_exprop::pushint: stack.push(new yb_int(op.arg.i)); break;
         case yb_exprop::pushfloat: stack.push(new yb_float(op.arg.f)); break;
@@ -273,24 +318,6 @@ void replay(const yb_compiledexpr& code, const yb_exprop* first, const yb_exprop
 void replay(const yb_compiledexpr& code, valuestack& stack)
 {
     replay(code, code.ops.data(), code.ops.data() + code.ops.size(), stack);
-}
-
-// Calls f with the numeric literal the operation pushes, made on the stack;
-// false for any other operation.
-template <class F>
-bool withliteral(const yb_exprop& op, F f)
-{
-    if (op.op == yb_exprop::pushint) {
-        yb_int literal(op.arg.i);
-        f(&literal);
-        return true;
-    }
-    if (op.op == yb_exprop::pushfloat) {
-        yb_float literal(op.arg.f);
-        f(&literal);
-        return true;
-    }
-    return false;
 }
 
 // x = x op r in x's own value; r, owned by the caller, may be changed.
@@ -466,12 +493,20 @@ int yb_lex::ifrecorded(yb_lexentry& e)
     yb_var::yb_type_if relation = static_cast<yb_var::yb_type_if>(e.ifrelation);
     yb_holder lefthold, righthold;
     yb_var* left = valuerecorded(e.ifleft, &lefthold);
-    yb_var* right = left ? valuerecorded(e.ifright, &righthold) : nullptr;
-    if (!right)
+    if (!left)
         return -1;
     bool holds;
     try {
-        holds = left->compare(right, relation);
+        // A numeric literal on the right is compared from the stack.
+        std::uint32_t first = cache->find(e.ifright);
+        const yb_compiledexpr* code = first ? compiled(cache->entry(first).expr) : nullptr;
+        if (!code || code->ops.size() != 1 ||
+            !withliteral(code->ops[0], [&](yb_var* right) { holds = left->compare(right, relation); })) {
+            yb_var* right = valuerecorded(e.ifright, &righthold);
+            if (!right)
+                return -1;
+            holds = left->compare(right, relation);
+        }
     } catch (const yb_err&) {
         return -1;
     }
