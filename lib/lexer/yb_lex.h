@@ -67,8 +67,7 @@ public:
     // before comes from the cache without a call.
     int get_lex()
     {
-        if (memory && ios->rdbuf() == memory && ios->rdstate() == std::ios_base::goodbit && cache &&
-            cache->covers(memory->textid())) {
+        if (cacheready()) {
             std::size_t start = static_cast<std::size_t>(memory->offset());
             std::uint32_t n = cache->find(start);
             if (n) {
@@ -173,6 +172,12 @@ private:
     // The cache entry of the current lexeme, 0 when it was read without.
     std::uint32_t current = 0;
     int get_lexslow();
+    // Whether the stream reads the text the cache covers, in a good state.
+    bool cacheready() const
+    {
+        return memory && ios->rdbuf() == memory && ios->rdstate() == std::ios_base::goodbit && cache &&
+               cache->covers(memory->textid());
+    }
     int cachehit(yb_lexentry& e)
     {
         memory->setoffset(e.end);

@@ -69,7 +69,8 @@ struct yb_lexentry {
     std::uint64_t nextgeneration; // of the tables of variables
     std::uint32_t nextafter; // also behind the label number of GOSUB and GOTO
     // GOSUB and GOTO: the statement behind the label; NEXT: the first
-    // statement of the loop body (0 when unknown).
+    // statement of the loop body; a line end that RETURN reached: the
+    // statement after it (0 when unknown).
     std::uint32_t landing;
     char shorttext[16];    // the text when it is shorter than 16 characters
     // What a label or a loop counter found in the label or loop table, for

@@ -58,13 +58,31 @@ void yb_lex::op_jump(bool gosub)
         cache->entry(keyword).landing = static_cast<std::uint32_t>(std::streamoff(putbackpos));
 }
 
+// A RETURN lands behind the number of its GOSUB, in front of a line end as
+// a rule.  Once a RETURN has passed that line end, the statement after it is
+// kept with it, and the next RETURN there goes straight to that statement.
 void yb_lex::op_return()
 {
     std::streampos pos;
     if (!basic->popgosub(&pos))
         yb_errorgeneration(yb_err17);
+    bool pass = passeslines();
+    if (pass && cacheready()) {
+        std::uint32_t n = cache->find(static_cast<std::size_t>(std::streamoff(pos)));
+        if (std::uint32_t landing = n ? cache->entry(n).landing : 0) {
+            memory->setoffset(landing);
+            get_lex();
+            return;
+        }
+    }
     jumpto(pos);
     get_lex();
+    std::uint32_t eol = current;
+    if (!pass || type != lex_eol)
+        return;
+    passlines();
+    if (eol && current && type != lex_other && usablecache())
+        cache->entry(eol).landing = static_cast<std::uint32_t>(std::streamoff(putbackpos));
 }
 
 void yb_lex::op_stop()

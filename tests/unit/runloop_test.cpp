@@ -414,8 +414,9 @@ TEST_P(RunLoop, OnlyStepModeOneCounts)
 }
 
 // A GOSUB that has run before lands on the statement behind its label
-// without reading the label line again; step mode and a break behind the
-// GOSUB must still stop at that line end.
+// without reading the label line again, and a RETURN on the statement after
+// its GOSUB; step mode and a break behind the jump must still stop at the
+// line end in between.
 TEST_P(RunLoop, ARepeatedGosubStillStopsAtTheLabelLineEnd)
 {
     const std::string text = "FOR I% = 1 TO 3\nGOSUB 10\nNEXT I%\nEND\n10 A% = A% + 1\nRETURN\n";
