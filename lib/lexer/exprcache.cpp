@@ -377,13 +377,17 @@ yb_var* yb_lex::exprinplace(yb_holder* scratch)
     return scratch->getptr();
 }
 
-bool yb_lex::runcompiled(const yb_compiledexpr& code, yb_holder* result)
+// Runs the replay in body.  An error in it, or a body that answers false,
+// answers false with the stream where it was, so that the caller can read
+// the text, which raises the error where the text does.  Otherwise the
+// lexeme that ended the expression is read.
+template <class F>
+bool yb_lex::replayed(const yb_compiledexpr& code, F body)
 {
     std::uint32_t end = code.end;
     try {
-        valuestack stack(code.ops.size());
-        replay(code, stack);
-        result->setptr(stack.pop());
+        if (!body())
+            return false;
     } catch (const yb_err&) {
         return false;
     }
@@ -392,12 +396,22 @@ bool yb_lex::runcompiled(const yb_compiledexpr& code, yb_holder* result)
     return true;
 }
 
+bool yb_lex::runcompiled(const yb_compiledexpr& code, yb_holder* result)
+{
+    return replayed(code, [&] {
+        valuestack stack(code.ops.size());
+        replay(code, stack);
+        result->setptr(stack.pop());
+        return true;
+    });
+}
+
 // X = X op rest, with X's own value as the left operand: no copy of X is
-// made, and a literal operand lives on the stack.  An operation that fails leaves X as it was, so the caller can still
-// evaluate the text, which raises the error where the text does.
+// made, and a literal operand lives on the stack.  An operation that fails
+// leaves X as it was, so the text can still be evaluated.
 bool yb_lex::updaterecorded(const yb_compiledexpr& code, yb_holder* target)
 {
-    try {
+    return replayed(code, [&] {
         const yb_exprop* last = code.ops.data() + code.ops.size() - 1;
         yb_var* x = target->getptr();
         auto byliteral = [x, last](yb_var* literal) { update(x, literal, last->op); };
@@ -406,59 +420,33 @@ bool yb_lex::updaterecorded(const yb_compiledexpr& code, yb_holder* target)
             replay(code, code.ops.data() + 1, last, stack);
             update(x, stack.top(), last->op);
         }
-    } catch (const yb_err&) {
-        return false;
-    }
-    memory->setoffset(code.end);
-    get_lex();
-    return true;
+        return true;
+    });
 }
 
 // X = literal, without a value object on the heap.  False, with X as it
 // was, when there is no numeric literal or the assignment fails.
 bool yb_lex::assignliteral(const yb_compiledexpr& code, yb_holder* target)
 {
-    try {
-        yb_var* x = target->getptr();
-        if (!withliteral(code.ops[0], [x](yb_var* literal) { x->asgtake(literal); }))
-            return false;
-    } catch (const yb_err&) {
-        return false;
-    }
-    memory->setoffset(code.end);
-    get_lex();
-    return true;
+    yb_var* x = target->getptr();
+    return replayed(code, [&] { return withliteral(code.ops[0], [x](yb_var* literal) { x->asgtake(literal); }); });
 }
 
 bool yb_lex::runindexlist(const yb_compiledexpr& code, unsigned* values)
 {
-    std::uint32_t end = code.end;
-    yb_var* own = code.count == 1 ? scalarread(code) : nullptr;
-    if (own) {
+    return replayed(code, [&] {
         // One index read from a scalar: no copy of it is made.
-        int v;
-        try {
+        if (yb_var* own = code.count == 1 ? scalarread(code) : nullptr) {
+            int v;
             own->cast(&v);
-        } catch (const yb_err&) {
-            return false;
+            values[0] = static_cast<unsigned>(v);
+            return v > 0;
         }
-        if (v <= 0)
-            return false;
-        values[0] = static_cast<unsigned>(v);
-        memory->setoffset(end);
-        get_lex();
-        return true;
-    }
-    try {
         valuestack stack(code.ops.size());
         replay(code, stack);
         indexvalues(stack, values, code.count);
-    } catch (const yb_err&) {
-        return false;
-    }
-    memory->setoffset(end);
-    get_lex();
-    return true;
+        return true;
+    });
 }
 
 // The value of a recorded expression, without reading any lexeme: the

@@ -232,6 +232,8 @@ private:
     void jumpslow(std::streampos pos);
     // The expression being recorded, null when none is.
     yb_compiledexpr* recorder = nullptr;
+    template <class F>
+    bool replayed(const yb_compiledexpr& code, F body);
     bool runcompiled(const yb_compiledexpr& code, yb_holder* result);
     bool runindexlist(const yb_compiledexpr& code, unsigned* values);
     bool assignrecorded(std::uint32_t exprstart, yb_holder* target);
