@@ -6,9 +6,19 @@
 bool yb_ybasic::registerfun(yb_userfun* fun)
 {
     std::unique_ptr<yb_userfun> owned(fun);
+    // Room first: keeping the replaced function must not fail once the
+    // table holds the new one.
+    if (running)
+        retired.reserve(retired.size() + 1);
     ++tablegeneration;
-    bool replaced = yb_replacecommon<yb_userfun>(fun, funtable);
+    yb_type_namestatic key(fun->getdata(), fun->getcount());
+    yb_hashfind<yb_type_namestatic, yb_userfun> find(&key);
+    void* old = nullptr;
+    bool replaced = funtable.replace(fun, find, &old);
     owned.release();
+    std::unique_ptr<yb_userfun> previous(static_cast<yb_userfun*>(old));
+    if (previous && running)
+        retired.push_back(std::move(previous));
     return replaced;
 }
 

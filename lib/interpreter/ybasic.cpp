@@ -94,11 +94,16 @@ int yb_ybasic::run()
         timestop = now();
         return stopcode;
     }
+    // No call is in progress once the run has ended.
     struct runningflag {
-        bool& flag;
-        explicit runningflag(bool& f) : flag(f) { flag = true; }
-        ~runningflag() { flag = false; }
-    } guard(running);
+        yb_ybasic& basic;
+        explicit runningflag(yb_ybasic& b) : basic(b) { basic.running = true; }
+        ~runningflag()
+        {
+            basic.running = false;
+            basic.retired.clear();
+        }
+    } guard(*this);
     try {
         return runloop();
     } catch (const std::bad_alloc&) {

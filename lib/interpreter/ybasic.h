@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <istream>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <sstream>
@@ -210,6 +211,9 @@ private:
     // Grows whenever the label or loop tables change.
     std::uint64_t jumpgeneration;
     bool running;
+    // Functions replaced while the program runs, kept until the run ends: one
+    // of them may be a function whose call is still reading its arguments.
+    std::vector<std::unique_ptr<yb_userfun>> retired;
 };
 
 // Line-text routines over the program stream, for a host between runs.

@@ -654,6 +654,31 @@ TEST_P(HostApi, AFunctionMayReplaceItsOwnRegistrationWhileItRuns)
     EXPECT_STREQ(firsttext, "one");
 }
 
+// Replaces OUTER, whose call is reading the argument this function gives.
+float replaceouter(HOSTARGS)
+{
+    UNUSEDARGS;
+    EXPECT_TRUE(basic->setuserfunfloat("OUTER", hundred));
+    return 7.0f;
+}
+
+float doubled(HOSTARGS)
+{
+    UNUSEDARGS;
+    return 2.0f * fv[0];
+}
+
+// The call in progress finishes with the function it named; the next call
+// finds the new one.
+TEST_P(HostApi, AnArgumentMayReplaceTheFunctionItIsPassedTo)
+{
+    basic.setuserfunfloat("OUTER", doubled);
+    basic.setuserfunfloat("INNER", replaceouter);
+    run("A = OUTER(INNER())\nB = OUTER(1)\n");
+    EXPECT_EQ(readf("A"), 14.0f);
+    EXPECT_EQ(readf("B"), 100.0f);
+}
+
 // Reads A(ONE()+1), writes it back plus 5, reads it again.
 float subscripts(HOSTARGS)
 {
