@@ -68,8 +68,11 @@ void yb_lex::op_return()
         yb_errorgeneration(yb_err17);
     bool pass = passeslines();
     if (pass && cacheready()) {
+        // Only a line end's landing is the RETURN's: a GOSUB, GOTO or NEXT
+        // right behind the number keeps a landing of its own.
         std::uint32_t n = cache->find(static_cast<std::size_t>(std::streamoff(pos)));
-        if (std::uint32_t landing = n ? cache->entry(n).landing : 0) {
+        const yb_lexentry* e = n ? &cache->entry(n) : nullptr;
+        if (std::uint32_t landing = e && e->kind == lex_eol ? e->landing : 0) {
             memory->setoffset(landing);
             get_lex();
             return;
