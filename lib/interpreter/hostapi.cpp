@@ -11,12 +11,10 @@ bool yb_ybasic::registerfun(yb_userfun* fun)
     if (running)
         retired.reserve(retired.size() + 1);
     ++tablegeneration;
-    yb_type_namestatic key(fun->getdata(), fun->getcount());
-    yb_hashfind<yb_type_namestatic, yb_userfun> find(&key);
-    void* old = nullptr;
-    bool replaced = funtable.replace(fun, find, &old);
+    yb_userfun* old = nullptr;
+    bool replaced = yb_replacekeep<yb_userfun>(fun, funtable, &old);
     owned.release();
-    std::unique_ptr<yb_userfun> previous(static_cast<yb_userfun*>(old));
+    std::unique_ptr<yb_userfun> previous(old);
     if (previous && running)
         retired.push_back(std::move(previous));
     return replaced;

@@ -82,10 +82,17 @@ void yb_lex::store(std::uint32_t* slot, yb_compiledexpr&& code)
 
 // An assignment whose expression was recorded: replayed, or evaluated from
 // its text when the replay meets an error.  False when there is no record.
-bool yb_lex::assignrecorded(std::uint32_t exprstart, yb_holder* target)
+// The valid record of the expression whose first lexeme begins at the
+// offset, null when there is none.
+yb_compiledexpr* yb_lex::recordat(std::uint32_t exprstart)
 {
     std::uint32_t first = cache->find(exprstart);
-    yb_compiledexpr* code = first ? compiled(cache->entry(first).expr) : nullptr;
+    return first ? compiled(cache->entry(first).expr) : nullptr;
+}
+
+bool yb_lex::assignrecorded(std::uint32_t exprstart, yb_holder* target)
+{
+    yb_compiledexpr* code = recordat(exprstart);
     if (!code)
         return false;
     if (code->updates && code->ops[0].arg.var->get() == target && updaterecorded(*code, target))
@@ -455,8 +462,7 @@ bool yb_lex::runindexlist(const yb_compiledexpr& code, unsigned* values)
 // meets an error.
 yb_var* yb_lex::valuerecorded(std::uint32_t exprstart, yb_holder* scratch)
 {
-    std::uint32_t first = cache->find(exprstart);
-    yb_compiledexpr* code = first ? compiled(cache->entry(first).expr) : nullptr;
+    const yb_compiledexpr* code = recordat(exprstart);
     if (!code)
         return nullptr;
     if (yb_var* own = scalarread(*code))
@@ -486,8 +492,7 @@ int yb_lex::ifrecorded(yb_lexentry& e)
     bool holds;
     try {
         // A numeric literal on the right is compared from the stack.
-        std::uint32_t first = cache->find(e.ifright);
-        const yb_compiledexpr* code = first ? compiled(cache->entry(first).expr) : nullptr;
+        const yb_compiledexpr* code = recordat(e.ifright);
         if (!code || code->ops.size() != 1 ||
             !withliteral(code->ops[0], [&](yb_var* right) { holds = left->compare(right, relation); })) {
             yb_var* right = valuerecorded(e.ifright, &righthold);

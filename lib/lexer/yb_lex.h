@@ -138,7 +138,7 @@ public:
 
     void skipifblock(const yb_keyword* first, const yb_keyword* second);
     bool passeslines() const;
-    void passlines();
+    void passlines(std::uint32_t keeper);
     void inputvariables(yb_lex* source);
 
     // Fields read directly by the run loop, the handlers and the host API.
@@ -245,6 +245,7 @@ private:
     bool nextstep(yb_varbase* counter, yb_forlabel* record);
     void readindexlisttext(unsigned* values, unsigned* count);
     yb_compiledexpr* compiled(std::uint32_t number);
+    yb_compiledexpr* recordat(std::uint32_t exprstart);
     void store(std::uint32_t* slot, yb_compiledexpr&& code);
     void record(yb_exprop::code op);
     void recordcall();

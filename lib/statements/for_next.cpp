@@ -101,11 +101,8 @@ void yb_lex::op_next()
             if (pass && landing)
                 memory->setoffset(landing);
             get_lex();
-            if (pass && !landing) {
-                passlines();
-                if (current && type != lex_other && usablecache())
-                    cache->entry(keyword).landing = static_cast<std::uint32_t>(std::streamoff(putbackpos));
-            }
+            if (pass && !landing)
+                passlines(keyword);
             return;
         }
     }

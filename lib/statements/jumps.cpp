@@ -21,14 +21,16 @@ void yb_lex::op_jump(bool gosub)
     if (keyword && basic) {
         const yb_lexentry& e = cache->entry(keyword);
         if (e.target && e.targetgeneration == basic->jumpgeneration && (!gosub || basic->gosubroom())) {
+            // Read before get_lex, which may move the entries.
+            std::uint32_t landing = e.landing;
             if (gosub)
                 basic->pushgosub(std::streampos(std::streamoff(e.nextafter)));
             bool pass = passeslines();
-            jumpto(pass && e.landing ? std::streampos(std::streamoff(e.landing))
-                                     : static_cast<yb_label*>(e.target)->getpos());
+            jumpto(pass && landing ? std::streampos(std::streamoff(landing))
+                                   : static_cast<yb_label*>(e.target)->getpos());
             get_lex();
             if (pass)
-                passlines();
+                passlines(landing ? 0 : keyword);
             return;
         }
     }
@@ -50,12 +52,9 @@ void yb_lex::op_jump(bool gosub)
     }
     jumpto(label->getpos());
     get_lex();
-    if (!passeslines())
-        return;
-    passlines();
-    // The statement the label leads to, for the next pass of this jump.
-    if (known && current && type != lex_other && usablecache())
-        cache->entry(keyword).landing = static_cast<std::uint32_t>(std::streamoff(putbackpos));
+    // The statement the label leads to is kept for the next pass.
+    if (passeslines())
+        passlines(known ? keyword : 0);
 }
 
 // A RETURN lands behind the number of its GOSUB, in front of a line end as
@@ -80,12 +79,8 @@ void yb_lex::op_return()
     }
     jumpto(pos);
     get_lex();
-    std::uint32_t eol = current;
-    if (!pass || type != lex_eol)
-        return;
-    passlines();
-    if (eol && current && type != lex_other && usablecache())
-        cache->entry(eol).landing = static_cast<std::uint32_t>(std::streamoff(putbackpos));
+    if (pass && type == lex_eol)
+        passlines(current);
 }
 
 void yb_lex::op_stop()

@@ -27,10 +27,15 @@ inline bool yb_lex::passeslines() const
     return basic && basic->stepmode != 1 && basic->curoperator && basic->curoperator->after != flbreak_on;
 }
 
-inline void yb_lex::passlines()
+// Passes them; the place of the statement reached is kept as the landing
+// of the keeper entry, when there is one and the statement came from the
+// cache without keeping the previous text.
+inline void yb_lex::passlines(std::uint32_t keeper)
 {
     while (type == lex_eol || type == lex_decimal)
         get_lex();
+    if (keeper && current && type != lex_other && usablecache())
+        cache->entry(keeper).landing = static_cast<std::uint32_t>(std::streamoff(putbackpos));
 }
 
 #endif

@@ -44,15 +44,26 @@ void yb_disposetable(yb_table& table)
     table.dispose([](void* p) { delete static_cast<T*>(p); });
 }
 
+// Puts an entry keyed by its name; an entry with the same name is handed
+// over through old (null when there was none).
+template <class T>
+bool yb_replacekeep(T* entry, yb_table& table, T** old)
+{
+    yb_type_namestatic key(entry->getdata(), entry->getcount());
+    yb_hashfind<yb_type_namestatic, T> f(&key);
+    void* previous = nullptr;
+    bool replaced = table.replace(entry, f, &previous);
+    *old = static_cast<T*>(previous);
+    return replaced;
+}
+
 // Puts an entry keyed by its name, destroying an entry with the same name.
 template <class T>
 bool yb_replacecommon(T* entry, yb_table& table)
 {
-    yb_type_namestatic key(entry->getdata(), entry->getcount());
-    yb_hashfind<yb_type_namestatic, T> f(&key);
-    void* old = nullptr;
-    bool replaced = table.replace(entry, f, &old);
-    delete static_cast<T*>(old);
+    T* old = nullptr;
+    bool replaced = yb_replacekeep<T>(entry, table, &old);
+    delete old;
     return replaced;
 }
 
