@@ -6,9 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <locale.h>
+#include <stdlib.h>
+#include <string>
 
 #include "../foundation/yb_err.h"
 #include "../lexer/yb_par.h"
+#include "yb_floatchars.h"
 #include "yb_var.h"
 
 namespace {
@@ -22,6 +26,83 @@ const char* skiplead(const char* p)
     if (*p == '+' && (std::isdigit(static_cast<unsigned char>(p[1])) || p[1] == '.'))
         ++p;
     return p;
+}
+
+bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the letters of word (lower case) in any case; p moves behind them.
+bool matchword(const char*& p, const char* last, const char* word)
+{
+    const char* q = p;
+    for (; *word; ++word, ++q)
+        if (q == last || (*q | 0x20) != *word)
+            return false;
+    p = q;
+    return true;
+}
+
+// inf, infinity, nan or nan(letters, digits, underscores) behind the sign.
+bool readspecial(const char*& p, const char* last, bool negative, float& value)
+{
+    if (matchword(p, last, "inf")) {
+        matchword(p, last, "inity");
+        value = negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+        return true;
+    }
+    if (!matchword(p, last, "nan"))
+        return false;
+    const char* q = p;
+    if (q != last && *q == '(') {
+        ++q;
+        while (q != last && (std::isalnum(static_cast<unsigned char>(*q)) || *q == '_'))
+            ++q;
+        if (q != last && *q == ')')
+            p = q + 1;
+    }
+    value = negative ? -std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::quiet_NaN();
+    return true;
+}
+
+// Moves p over decimal digits; notes whether there was one and a nonzero one.
+const char* skipdigits(const char* p, const char* last, bool& any, bool& nonzero)
+{
+    for (; p != last && isdigitchar(*p); ++p) {
+        any = true;
+        nonzero = nonzero || *p != '0';
+    }
+    return p;
+}
+
+// Digits with at most one point, then an exponent only if it has a digit;
+// returns the end of the number, or null when there is no digit.  nonzero
+// tells whether a mantissa digit is not 0.
+const char* scannumber(const char* p, const char* last, bool& nonzero)
+{
+    bool digits = false;
+    nonzero = false;
+    p = skipdigits(p, last, digits, nonzero);
+    if (p != last && *p == '.')
+        p = skipdigits(p + 1, last, digits, nonzero);
+    if (!digits)
+        return nullptr;
+    if (p != last && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        if (q != last && (*q == '+' || *q == '-'))
+            ++q;
+        bool expdigits = false, expnonzero = false;
+        q = skipdigits(q, last, expdigits, expnonzero);
+        if (expdigits)
+            p = q;
+    }
+    return p;
+}
+
+// The C library's correctly rounded conversion, always in the "C" locale so
+// that the point is a point.
+float cfloat(const std::string& text)
+{
+    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return strtof_l(text.c_str(), nullptr, c);
 }
 
 void checkstream(std::ostream* os)
@@ -51,10 +132,33 @@ float yb_parsefloat(const char* text)
     const char* p = skiplead(text);
     const char* end = p + std::strlen(p);
     float v = 0.0f;
+#if defined(__cpp_lib_to_chars)
     std::from_chars_result r = std::from_chars(p, end, v);
+#else
+    std::from_chars_result r = yb_fromchars_float(p, end, v);
+#endif
     if (r.ec == std::errc::result_out_of_range)
         return std::strtof(p, nullptr);
     return r.ec == std::errc() ? v : 0.0f;
+}
+
+std::from_chars_result yb_fromchars_float(const char* first, const char* last, float& value)
+{
+    const char* p = first;
+    bool negative = p != last && *p == '-';
+    if (negative)
+        ++p;
+    if (readspecial(p, last, negative, value))
+        return {p, std::errc()};
+    bool nonzero;
+    const char* end = scannumber(p, last, nonzero);
+    if (!end)
+        return {first, std::errc::invalid_argument};
+    float v = cfloat(std::string(first, end));
+    if (std::isinf(v) || (v == 0.0f && nonzero))
+        return {end, std::errc::result_out_of_range};
+    value = v;
+    return {end, std::errc()};
 }
 
 yb_str::yb_str() : text(1u)
