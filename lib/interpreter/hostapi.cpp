@@ -1,4 +1,5 @@
 // Host functions and host access to variables.
+#include <algorithm>
 #include <memory>
 
 #include "ybasic.h"
@@ -132,4 +133,53 @@ yb_holder* yb_functoraccessvar::operator()(yb_ybasic* basic, const char* name) c
 yb_holder* yb_functorfindvar::operator()(yb_ybasic* basic, const char* name) const
 {
     return accessbyreference<false>(basic, name);
+}
+
+namespace {
+// Calls visit for every entry of a table; the buckets' cursors stay put.
+template <class T, class V>
+void foreachentry(yb_table& table, V visit)
+{
+    auto collect = [&](void* entry) {
+        visit(static_cast<T*>(entry));
+        return false;
+    };
+    for (unsigned b = 0; b < table.getcount(); ++b) {
+        mlist<void*, unsigned>& bucket = table.bucket(static_cast<unsigned char>(b));
+        bucket.findobj(0, bucket.getcount(), collect);
+    }
+}
+
+std::string nameof(const yb_type_name& name)
+{
+    return std::string(name.getdata(), name.getcount() - 1);
+}
+
+void sortbyname(std::vector<yb_varinfo>::iterator from, std::vector<yb_varinfo>::iterator to)
+{
+    std::sort(from, to, [](const yb_varinfo& a, const yb_varinfo& b) { return a.name < b.name; });
+}
+}
+
+std::vector<yb_varinfo> yb_ybasic::listvars()
+{
+    return guarded([&] {
+        std::vector<yb_varinfo> list;
+        foreachentry<yb_varone>(vartable, [&](yb_varone* var) {
+            yb_var* value = var->get()->getptr();
+            std::ostringstream text;
+            value->tostream(&text);
+            list.push_back(yb_varinfo{nameof(*var), value->isA(), false, text.str(), {}});
+        });
+        sortbyname(list.begin(), list.end());
+        std::size_t scalars = list.size();
+        foreachentry<yb_vararray>(arraytable, [&](yb_vararray* array) {
+            unsigned count = 0;
+            const unsigned* sizes = array->getsize(&count);
+            list.push_back(yb_varinfo{nameof(*array), array->get()->getptr()->isA(), true, std::string(),
+                                      std::vector<unsigned>(sizes, sizes + count)});
+        });
+        sortbyname(list.begin() + static_cast<std::ptrdiff_t>(scalars), list.end());
+        return list;
+    });
 }

@@ -46,7 +46,8 @@ yb_ybasic::yb_ybasic(std::istream* program, std::ostream* output, std::istream* 
     : stepmode(0), lexinput(input, this), out(nullptr), timestart(0), timestop(0), hostdata(nullptr), stopcode(0),
       stoppos(0), endflag(false), vartable(yb_hashlength), arraytable(yb_hashlength), funtable(yb_hashlength),
       labeltable(yb_hashlength), fortable(yb_hashlength), channeltable(yb_hashlength), lexprog(nullptr, this),
-      lexdata(nullptr, this), datapool(nullptr), curoperator(nullptr), channelcount(0), tablegeneration(0), jumpgeneration(0), running(false)
+      lexdata(nullptr, this), datapool(nullptr), curoperator(nullptr), channelcount(0), tablegeneration(0), jumpgeneration(0), running(false),
+      budget(0), remaining(0), interrupted(false)
 {
     timestart = now();
     unsigned slot = 0;
@@ -113,6 +114,7 @@ int yb_ybasic::run()
 
 int yb_ybasic::runloop()
 {
+    remaining = budget ? budget : ~0ULL;
     lexprog.get_lex();
     for (;;) {
         if (endflag) {
@@ -136,6 +138,8 @@ int yb_ybasic::runloop()
                 stopcode = BREAKAFTEROPERATOR;
                 break;
             }
+            if (pauseafterstatement())
+                break;
         } else if (type == lex_eol) {
             if (stepmode == 1) {
                 stopcode = EOLEND;
@@ -144,11 +148,15 @@ int yb_ybasic::runloop()
             lexprog.get_lex();
         } else if (type == lex_variable || type == lex_array || type == lex_undefined) {
             lexprog.workvariable(lexprog.extractvar()->get());
+            if (pauseafterstatement())
+                break;
         } else if (type == lex_decimal) {
             lexprog.get_lex(); // a line label
         } else if (type == lex_function) {
             yb_holder result;
             lexprog.callfunction(lexprog.foundfun, &result);
+            if (pauseafterstatement())
+                break;
         } else if (type == lex_endfile) {
             stopcode = ENDFILEEND;
             break;
@@ -162,6 +170,19 @@ int yb_ybasic::runloop()
     stoppos = lexprog.getptr();
     timestop = now();
     return stopcode;
+}
+
+// The next statement stays unread, so that run continues in front of it.
+bool yb_ybasic::pausenow()
+{
+    if (endflag)
+        return false;
+    lexprog.putbacklex();
+    if (interrupted.exchange(false, std::memory_order_relaxed))
+        stopcode = INTERRUPTEND;
+    else
+        stopcode = BUDGETEND;
+    return true;
 }
 
 void yb_ybasic::reset(int full)

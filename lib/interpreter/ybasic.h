@@ -3,6 +3,7 @@
 #ifndef YBASIC_H
 #define YBASIC_H
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <fstream>
@@ -36,7 +37,20 @@ enum yb_stopcodes {
     BREAKPOINTEND = 4,
     NOLOADEND = 5,
     BREAKBEFOREOPERATOR = 6,
-    BREAKAFTEROPERATOR = 7
+    BREAKAFTEROPERATOR = 7,
+    // The statement budget of this run call is used up; run continues.
+    BUDGETEND = 8,
+    // interrupt() was called; run continues.
+    INTERRUPTEND = 9
+};
+
+// One variable or array as listvars reports it.
+struct yb_varinfo {
+    std::string name;
+    int type;                    // isa_float 0, isa_int 1, isa_string 2
+    bool array;
+    std::string value;           // a scalar's value as PRINT writes it
+    std::vector<unsigned> sizes; // an array's dimensions
 };
 
 // A file channel: one read/write file stream and its number.
@@ -100,6 +114,17 @@ public:
     int gettypevar(const char* name);
     int gettypearray(const char* name);
     const unsigned* getarraysize(const char* name, unsigned* count);
+    // Every scalar, then every array, each group sorted by name.
+    std::vector<yb_varinfo> listvars();
+
+    // At most this many statements per run call (0: no budget); run returns
+    // BUDGETEND when they are used up.
+    void setbudget(unsigned long long statements) { budget = statements; }
+    // Makes the run in progress return INTERRUPTEND after the statement it is
+    // executing.  Lock-free and async-signal-safe: any thread or a signal
+    // handler may call it.  One that arrives between runs stops the next run
+    // after its first statement.
+    void interrupt() noexcept { interrupted.store(true, std::memory_order_relaxed); }
 
     template <class A = yb_functoraccessvar>
     bool writevar(const char* name, float value, A accessor = A())
@@ -154,6 +179,15 @@ private:
     friend class yb_functoraccessarray;
 
     int runloop();
+    // Counts a finished statement; true when run must pause in front of the
+    // next one (the stop code is set).
+    bool pauseafterstatement()
+    {
+        if (--remaining != 0 && !interrupted.load(std::memory_order_relaxed))
+            return false;
+        return pausenow();
+    }
+    bool pausenow();
     // Refuses run, load and reset from a host function while a program runs:
     // the statement that called it still uses what they would destroy.
     void checkidle() const;
@@ -177,7 +211,7 @@ private:
     bool writeholder(yb_holder* target, yb_var* value);
     // Runs a host operation; an allocation that fails is error 87.
     template <class F>
-    static bool guarded(F operation)
+    static auto guarded(F operation) -> decltype(operation())
     {
         try {
             return operation();
@@ -211,6 +245,11 @@ private:
     // Grows whenever the label or loop tables change.
     std::uint64_t jumpgeneration;
     bool running;
+    unsigned long long budget;
+    // Statements the current run call may still execute.
+    unsigned long long remaining;
+    std::atomic<bool> interrupted;
+    static_assert(std::atomic<bool>::is_always_lock_free, "interrupt must be async-signal-safe");
     // Functions replaced while the program runs, kept until the run ends: one
     // of them may be a function whose call is still reading its arguments.
     std::vector<std::unique_ptr<yb_userfun>> retired;

@@ -1016,3 +1016,48 @@ TEST_P(HostApi, ReferenceTextsThatNameNothingOrAreMalformed)
 }
 
 } // namespace
+
+// ---- listing what a program holds ------------------------------------------
+
+namespace {
+std::string describe(const yb_varinfo& v)
+{
+    std::string s = v.name + ":" + std::to_string(v.type) + (v.array ? "[" : "=") + v.value;
+    for (unsigned size : v.sizes)
+        s += std::to_string(size) + ",";
+    return s + (v.array ? "]" : "");
+}
+std::vector<std::string> describeall(yb_ybasic& basic)
+{
+    std::vector<std::string> out;
+    for (const yb_varinfo& v : basic.listvars())
+        out.push_back(describe(v));
+    return out;
+}
+}
+
+TEST_P(HostApi, ListvarsGivesScalarsThenArraysSortedByName)
+{
+    EXPECT_TRUE(basic.listvars().empty());
+    run("Z$ = 'zed'\nB% = -7\nA = 2.5\nDIM M%(2, 3)\nDIM C$(4)\nK = 1.0 / 8\n");
+    std::vector<std::string> expected = {"A:0=2.5", "B%:1=-7", "K:0=0.125", "Z$:2=zed", "C$:2[4,]",
+                                         "M%:1[2,3,]"};
+    EXPECT_EQ(expected, describeall(basic));
+    // STOP clears everything the program made.
+    run("STOP\n", 0);
+    EXPECT_TRUE(basic.listvars().empty());
+}
+
+TEST_P(HostApi, ListvarsFindsEveryEntryOfCrowdedBuckets)
+{
+    std::string program;
+    for (int i = 0; i < 500; ++i)
+        program += "V" + std::to_string(i) + "% = " + std::to_string(i) + "\n";
+    run(program);
+    std::vector<yb_varinfo> list = basic.listvars();
+    ASSERT_EQ(500u, list.size());
+    EXPECT_EQ("V0%", list.front().name);
+    EXPECT_EQ("V99%", list.back().name);
+    // Listing moves nothing: every variable is still found.
+    EXPECT_EQ(499.0f, readf("V499%"));
+}
