@@ -1,0 +1,96 @@
+// One interpreter with the streams a JavaScript host gives it: the program
+// text, the input text and the output collected for the host.  Every
+// operation that can fail catches the error and keeps its code, so that the
+// host reads the code and message instead of catching a C++ exception.
+#ifndef YB_WEB_SESSION_H
+#define YB_WEB_SESSION_H
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ybasic.h"
+
+// The program lines around the position where the last run or load ended.
+struct yb_linecontext {
+    unsigned number; // 1-based line of the position, 0 before a load
+    std::string before;
+    std::string current;
+    std::string after;
+};
+
+// A value read for the host: type isa_float 0, isa_int 1, isa_string 2, or 3.
+struct yb_value {
+    int type = 3;
+    float number = 0;
+    int integer = 0;
+    std::string text;
+};
+
+class yb_session {
+public:
+    yb_session();
+    yb_session(const yb_session&) = delete;
+    yb_session& operator=(const yb_session&) = delete;
+
+    // Loads a program and clears every variable; false when loading failed.
+    bool load(const std::string& text);
+    // Runs until a stop condition: the stop code, or 0 when an error ended it.
+    int run();
+    // Runs one program line: run in step mode.
+    int step();
+    void setbudget(double statements);
+    void interrupt();
+    bool setbreak(const std::string& keyword, bool before, bool after);
+
+    // The text INPUT reads from the next read on; its end is the end of input.
+    void setinput(const std::string& text);
+    // What PRINT wrote since the last call.
+    std::string takeoutput();
+
+    int stopcode() const { return laststop; }
+    // -1 while no error has ended the last operation.
+    int errorcode() const { return lasterror; }
+    std::string errormessage() const;
+
+    yb_linecontext context();
+    // The line of context().number, found in an index of line starts
+    // instead of by counting from the start of the program: cheap enough
+    // to ask at every line end.
+    unsigned linenumber();
+    // Whether the position is at the start of a line.  A run in step mode
+    // may also stop in front of a line end (a PRINT leaves it unread), and a
+    // jump may land in front of the line end before its label; the line
+    // that runs next begins only behind that line end.
+    bool atlinestart();
+    // Whether a line end is the next thing the run reads.
+    bool atlineend();
+    std::vector<yb_varinfo> variables();
+    // The value of a reference in program syntax ("X", "N$", "A(I,2)");
+    // type 3 when there is no such variable or the reading failed.
+    yb_value readvar(const std::string& reference);
+
+private:
+    // Calls f: -1, or the code of the yb_err it threw (87 when an allocation
+    // failed).
+    template <class F>
+    int guarded(F f);
+    int runwith(int stepmode);
+    void indexlines();
+
+    std::ostringstream output;
+    std::istringstream input;
+    yb_memorystream program;
+    std::vector<std::streamoff> linestarts;
+    yb_ybasic basic;
+    bool loaded = false;
+    int laststop = 0;
+    int lasterror = -1;
+};
+
+// Turns every CR LF, lone CR and lone LF into CR LF, splitting lines as an
+// editor does.  With CR LF line ends the line routines count every line, an
+// empty one too, so their numbers are the editor's.
+std::string yb_crlflines(const std::string& text);
+
+#endif
