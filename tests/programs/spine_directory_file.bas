@@ -1,0 +1,2 @@
+REM the program file named on the command line is a directory
+PRINT "not run"
