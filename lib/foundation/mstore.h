@@ -8,6 +8,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "yb_memory.h"
+
 // Index of the first element equal to the terminator plus one, or bound when
 // bound elements were scanned first; a bound of 0 means no bound.
 template <class T, class C>
@@ -55,17 +57,17 @@ public:
     }
     mstore_dynamicallocbase(const mstore_dynamicallocbase&) = delete;
     mstore_dynamicallocbase& operator=(const mstore_dynamicallocbase&) = delete;
-    ~mstore_dynamicallocbase() { delete[] data; }
+    ~mstore_dynamicallocbase() { yb_deletearray(data, count); }
 
     // Allocates n fresh elements; does not free a previous array.
     void create(C n)
     {
-        data = n ? new T[n] : nullptr;
+        data = n ? yb_newarray<T>(n) : nullptr;
         count = n;
     }
     void create(const T* src, C n)
     {
-        T* p = n ? new T[n] : nullptr;
+        T* p = n ? yb_newarray<T>(n) : nullptr;
         mstore_copy(p, src, n);
         data = p;
         count = n;
@@ -95,7 +97,7 @@ public:
 protected:
     void release()
     {
-        delete[] data;
+        yb_deletearray(data, count);
         data = nullptr;
         count = 0;
     }
@@ -120,9 +122,9 @@ public:
     {
         if (this != &other) {
             // Copy first so that a failed allocation leaves the old contents.
-            T* p = other.count ? new T[other.count] : nullptr;
+            T* p = other.count ? yb_newarray<T>(other.count) : nullptr;
             mstore_copy(p, other.data, other.count);
-            delete[] this->data;
+            yb_deletearray(this->data, this->count);
             this->data = p;
             this->count = other.count;
         }
@@ -133,10 +135,10 @@ public:
     void add(const T* src, C n)
     {
         C total = this->count + n;
-        T* p = total ? new T[total] : nullptr;
+        T* p = total ? yb_newarray<T>(total) : nullptr;
         mstore_copy(p, this->data, this->count);
         mstore_copy(p + this->count, src, n);
-        delete[] this->data;
+        yb_deletearray(this->data, this->count);
         this->data = p;
         this->count = total;
     }
@@ -254,7 +256,7 @@ public:
         while (spare) {
             node* n = spare;
             spare = n->next;
-            delete n;
+            freenode(n);
         }
     }
 
@@ -302,7 +304,13 @@ public:
             --sparecount;
             n->value = value;
         } else {
-            n = new node{value, nullptr, nullptr};
+            yb_memcharge(sizeof(node));
+            try {
+                n = new node{value, nullptr, nullptr};
+            } catch (...) {
+                yb_memcredit(sizeof(node));
+                throw;
+            }
         }
         if (count == 0) {
             n->next = n->prev = n;
@@ -380,7 +388,7 @@ public:
             spare = n;
             ++sparecount;
         } else {
-            delete n;
+            freenode(n);
         }
         return true;
     }
@@ -392,6 +400,12 @@ public:
     }
 
 private:
+    static void freenode(node* n)
+    {
+        delete n;
+        yb_memcredit(sizeof(node));
+    }
+
     static const unsigned maxspare = 8;
     C count;
     C cursoridx;

@@ -98,6 +98,10 @@ const char* const yb_errmessage[yb_errmessagecount] = {
     "Too many open files",
     "Function returned no text",
     "Interpreter is running a program",
+    "Memory limit reached",
+    "File access denied",
+    "Time limit reached",
+    "Statement limit reached",
 };
 
 void yb_err::release(std::ostream* os, const char* const* table) const

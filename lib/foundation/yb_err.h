@@ -31,9 +31,13 @@ const unsigned yb_errnomemory = yb_err87;     // an allocation failed
 const unsigned yb_errchannels = yb_err88;     // too many open file channels
 const unsigned yb_errnotext = yb_err89;       // a text function returned null
 const unsigned yb_errbusy = 90;               // run, load or reset called while a program runs
+const unsigned yb_errmemlimit = 91;           // the interpreter's memory limit is reached
+const unsigned yb_errfiledenied = 92;         // the host's file policy refused OPEN or KILL
+const unsigned yb_errtimelimit = 93;          // a host's time limit ended the run
+const unsigned yb_errstatementlimit = 94;     // a host's statement limit ended the run
 
-// Number of texts in the shipped table: codes 0 to 90.
-const unsigned yb_errmessagecount = 91;
+// Number of texts in the shipped table: codes 0 to 94.
+const unsigned yb_errmessagecount = 95;
 
 // The shipped message table, indexed by code.
 extern const char* const yb_errmessage[yb_errmessagecount];

@@ -14,6 +14,7 @@ std::time_t now()
 void yb_ybasic::load(std::istream* program, int full)
 {
     checkidle();
+    yb_memscope scope(memory);
     timestart = now();
     lexprog.setin(program);
     if (!program) {
@@ -27,8 +28,8 @@ void yb_ybasic::load(std::istream* program, int full)
         yb_seekg(program, start);
         scandata();
         yb_seekg(program, start);
-    } catch (const std::bad_alloc&) {
-        yb_errorgeneration(yb_errnomemory);
+    } catch (const std::bad_alloc& failure) {
+        yb_allocfailed(failure);
     }
     stoppos = lexprog.getptr();
     stopcode = 0;
@@ -90,8 +91,10 @@ void yb_ybasic::scandata()
         }
         if (!lexprog.is(yb_kw_data))
             continue;
-        while ((type = lexprog.get_lex()) != lex_eol && type != lex_endfile)
+        while ((type = lexprog.get_lex()) != lex_eol && type != lex_endfile) {
+            datapoolheld.grow(lexprog.name.getcount() - 1);
             datapool->write(lexprog.text(), lexprog.name.getcount() - 1);
+        }
         if (type == lex_endfile)
             break;
     }

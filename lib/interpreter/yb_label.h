@@ -6,7 +6,7 @@
 
 #include "../foundation/yb_string.h"
 
-class yb_label : public yb_type_name {
+class yb_label : public yb_type_name, public yb_counted {
 public:
     explicit yb_label(std::streampos pos) : position(pos) {}
     yb_label(const char* text, std::streampos pos) : yb_type_name(text), position(pos) {}

@@ -55,6 +55,7 @@ yb_ybasic::yb_ybasic(std::istream* program, std::ostream* output, std::istream* 
         operators[slot++] = yb_operator(s.keyword, s.handler, flbreak_off, flbreak_off);
     operators[slot] = yb_operator();
     indexoperators();
+    yb_memscope scope(memory);
     try {
         yb_registerbuiltins(this);
         out = output;
@@ -66,8 +67,8 @@ yb_ybasic::yb_ybasic(std::istream* program, std::ostream* output, std::istream* 
         clear(1);
         try {
             throw;
-        } catch (const std::bad_alloc&) {
-            yb_errorgeneration(yb_errnomemory);
+        } catch (const std::bad_alloc& failure) {
+            yb_allocfailed(failure);
         }
     }
     timestop = now();
@@ -75,6 +76,7 @@ yb_ybasic::yb_ybasic(std::istream* program, std::ostream* output, std::istream* 
 
 yb_ybasic::~yb_ybasic()
 {
+    yb_memscope scope(memory);
     ++tablegeneration;
     yb_disposetable<yb_userfun>(funtable);
     clear(1);
@@ -105,10 +107,11 @@ int yb_ybasic::run()
             basic.retired.clear();
         }
     } guard(*this);
+    yb_memscope scope(memory);
     try {
         return runloop();
-    } catch (const std::bad_alloc&) {
-        yb_errorgeneration(yb_errnomemory);
+    } catch (const std::bad_alloc& failure) {
+        yb_allocfailed(failure);
     }
 }
 
@@ -188,6 +191,7 @@ bool yb_ybasic::pausenow()
 void yb_ybasic::reset(int full)
 {
     checkidle();
+    yb_memscope scope(memory);
     clear(full);
 }
 
@@ -203,6 +207,7 @@ void yb_ybasic::clear(int full)
     lexdata.setin(nullptr);
     delete datapool;
     datapool = nullptr;
+    datapoolheld.clear();
     ++tablegeneration;
     yb_disposetable<yb_varbase>(vartable);
     yb_disposetable<yb_varbase>(arraytable);
@@ -319,6 +324,6 @@ bool yb_ybasic::setbreak(const char* name, flbreak before, flbreak after)
 yb_filechannel::yb_filechannel(int number, const char* filename, bool output)
     : std::fstream(filename, output ? std::ios_base::out | std::ios_base::trunc
                                     : std::ios_base::in | std::ios_base::binary),
-      number(number)
+      number(number), buffer(yb_channelbuffer)
 {
 }

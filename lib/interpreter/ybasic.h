@@ -17,6 +17,7 @@
 
 #include "../foundation/mstore.h"
 #include "../foundation/yb_err.h"
+#include "../foundation/yb_memory.h"
 #include "../foundation/yb_memorybuf.h"
 #include "../foundation/yb_string.h"
 #include "../lexer/yb_lex.h"
@@ -53,11 +54,17 @@ struct yb_varinfo {
     std::vector<unsigned> sizes; // an array's dimensions
 };
 
+// The buffer a file stream allocates when it opens, charged to the channel.
+const std::size_t yb_channelbuffer = 8192;
+
 // A file channel: one read/write file stream and its number.
-class yb_filechannel : public std::fstream {
+class yb_filechannel : public std::fstream, public yb_counted {
 public:
     yb_filechannel(int number, const char* filename, bool output);
     int number;
+
+private:
+    yb_memheld buffer;
 };
 
 // Accessors find the holder of a variable named by text for writevar/readvar.
@@ -125,6 +132,10 @@ public:
     // handler may call it.  One that arrives between runs stops the next run
     // after its first statement.
     void interrupt() noexcept { interrupted.store(true, std::memory_order_relaxed); }
+    // At most this many bytes for everything the program makes (0: no
+    // limit); past it the statement fails with yb_errmemlimit.
+    void setmemorylimit(std::size_t bytes) { memory.setlimit(bytes); }
+    std::size_t memoryused() const { return memory.getused(); }
 
     template <class A = yb_functoraccessvar>
     bool writevar(const char* name, float value, A accessor = A())
@@ -211,12 +222,13 @@ private:
     bool writeholder(yb_holder* target, yb_var* value);
     // Runs a host operation; an allocation that fails is error 87.
     template <class F>
-    static auto guarded(F operation) -> decltype(operation())
+    auto guarded(F operation) -> decltype(operation())
     {
+        yb_memscope scope(memory);
         try {
             return operation();
-        } catch (const std::bad_alloc&) {
-            yb_errorgeneration(yb_errnomemory);
+        } catch (const std::bad_alloc& failure) {
+            yb_allocfailed(failure);
         }
     }
     yb_holder* findtarget(const char* name, const yb_functoraccessarray* accessor);
@@ -237,6 +249,7 @@ private:
     yb_lex lexprog;
     yb_lex lexdata;
     std::stringstream* datapool;
+    yb_memheld datapoolheld;
     yb_operator* curoperator;
     unsigned channelcount;
     // Grows whenever the tables of variables, arrays or functions change, so
@@ -249,6 +262,7 @@ private:
     // Statements the current run call may still execute.
     unsigned long long remaining;
     std::atomic<bool> interrupted;
+    yb_memaccount memory;
     static_assert(std::atomic<bool>::is_always_lock_free, "interrupt must be async-signal-safe");
     // Functions replaced while the program runs, kept until the run ends: one
     // of them may be a function whose call is still reading its arguments.

@@ -78,3 +78,8 @@ void* yb_poolrefill(std::size_t n)
     return chunk;
 }
 
+void yb_pooloverflow(void* p, std::size_t n)
+{
+    yb_poolput(p, n);
+    yb_memoverflow(n);
+}

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <new>
 
+#include "../foundation/yb_memory.h"
+
 const std::size_t yb_poolblock = 16;
 
 // The free list of this thread; refilled a chunk at a time.
@@ -28,26 +30,24 @@ void* yb_poolrefill(std::size_t n);
 #endif
 
 // Blocks of yb_poolblock bytes; larger requests go to the general heap.
-inline void* yb_poolalloc(std::size_t n)
+inline void* yb_poolget(std::size_t n)
 {
 #ifdef YB_POOL_OFF
     return ::operator new(n);
-#endif
+#else
     yb_poolfree_block* b = yb_poolfreelist;
     if (n > sizeof(yb_poolfree_block) || !b)
         return yb_poolrefill(n);
     yb_poolfreelist = b->next;
     return b;
+#endif
 }
 
-inline void yb_poolfree(void* p, std::size_t n)
+inline void yb_poolput(void* p, std::size_t n)
 {
 #ifdef YB_POOL_OFF
     ::operator delete(p);
-    return;
-#endif
-    if (!p)
-        return;
+#else
     if (n > sizeof(yb_poolfree_block)) {
         ::operator delete(p);
         return;
@@ -55,6 +55,28 @@ inline void yb_poolfree(void* p, std::size_t n)
     yb_poolfree_block* b = static_cast<yb_poolfree_block*>(p);
     b->next = yb_poolfreelist;
     yb_poolfreelist = b;
+#endif
+}
+
+// Hands the block back and fails with the memory limit.
+[[noreturn]] void yb_pooloverflow(void* p, std::size_t n);
+
+// The charge follows the allocation, so that a failing one needs no undo.
+inline void* yb_poolalloc(std::size_t n)
+{
+    void* p = yb_poolget(n);
+    yb_memroom -= static_cast<long long>(n);
+    if (yb_memroom < 0)
+        yb_pooloverflow(p, n);
+    return p;
+}
+
+inline void yb_poolfree(void* p, std::size_t n)
+{
+    if (!p)
+        return;
+    yb_poolput(p, n);
+    yb_memcredit(n);
 }
 
 #endif

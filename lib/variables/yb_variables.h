@@ -13,7 +13,7 @@ typedef mvect_common<mstore_dynamicalloc<yb_holder, unsigned>> yb_holdervect;
 // character selects: % int, $ string, anything else float.
 void yb_allocspaceforvar(const yb_type_namestatic& name, yb_holder* holders, unsigned n);
 
-class yb_varbase : public yb_type_name {
+class yb_varbase : public yb_type_name, public yb_counted {
 public:
     explicit yb_varbase(const yb_type_namestatic& name) : yb_type_name(name) {}
     virtual yb_type_name* bigname() = 0;

@@ -157,12 +157,15 @@ TEST(Err, LibraryCodesBeyondTheOriginalTable)
         "Expression or call nested too deeply", "String too long", "Too many GOSUB without RETURN",
         "Array has too many elements",          "Not enough memory", "Too many open files",
         "Function returned no text",            "Interpreter is running a program",
+        "Memory limit reached",                 "File access denied",
+        "Time limit reached",                   "Statement limit reached",
     };
-    for (unsigned i = 0; i < 8; ++i)
+    for (unsigned i = 0; i < 12; ++i)
         EXPECT_EQ(released(83 + i, yb_errmessage), expectedrelease(expected[i], 83 + i));
     EXPECT_EQ(yb_errnesting, 83u);
     EXPECT_EQ(yb_errnotext, 89u);
     EXPECT_EQ(yb_errbusy, 90u);
+    EXPECT_EQ(yb_errstatementlimit, 94u);
 }
 
 TEST(Err, ReleaseOfCodeZeroAndOfCodesBeyondTheTable)

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "test_support.h"
 #include "ybasic.h"
@@ -128,5 +129,167 @@ TEST_P(Limits, InterruptBetweenRunsStopsTheNextAfterOneStatement)
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, Limits, ::testing::Bool(), streamname);
+
+} // namespace
+
+// ---- the memory limit -------------------------------------------------------
+
+namespace {
+
+using ybtest::errorcode;
+
+const std::size_t kib = 1024;
+
+class MemoryLimit : public Limits {
+protected:
+    unsigned runerror()
+    {
+        return errorcode([&] { basic.run(); });
+    }
+};
+
+TEST_P(MemoryLimit, ArraysPassJustUnderTheLimitAndFailJustOver)
+{
+    const std::string program = "DIM A(20000)\nDIM B$(5000)\nA(20000) = 1\n";
+    load(program);
+    ASSERT_EQ(ENDFILEEND, basic.run());
+    std::size_t needed = basic.memoryused();
+    EXPECT_GT(needed, 20000u * 16);
+
+    basic.reset(1);
+    basic.setmemorylimit(needed + kib);
+    load(program);
+    EXPECT_EQ(ENDFILEEND, basic.run());
+
+    basic.reset(1);
+    basic.setmemorylimit(needed - kib);
+    load(program);
+    EXPECT_EQ(yb_errmemlimit, runerror());
+    // The first array was made, the second was not.
+    EXPECT_EQ(isa_float, basic.gettypearray("A"));
+    EXPECT_EQ(3, basic.gettypearray("B$"));
+}
+
+TEST_P(MemoryLimit, EveryKindOfGrowthEndsAtTheLimit)
+{
+    std::string names;
+    for (int i = 0; i < 10000; ++i)
+        names += "V" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    const std::string programs[] = {
+        // arrays, one after another
+        "10 N% = N% + 1\nDIM A(100000)\nIF N% = 1 THEN DIM B(100000)\nIF N% = 2 THEN DIM C(100000)\nGOTO 10\n",
+        // strings held by an array
+        "DIM S$(1000)\nA$ = 'x'\nFOR I% = 1 TO 12\nA$ = A$ + A$\nNEXT I%\nFOR I% = 1 TO 1000\nS$(I%) = A$ + 'y'\nNEXT I%\n",
+        // one string doubling
+        "A$ = 'x'\n10 A$ = A$ + A$\nGOTO 10\n",
+        // variables with distinct names
+        names,
+        // loop records of nested FORs on distinct counters
+        "FOR A1 = 1 TO 2\nFOR A2 = 1 TO 2\nFOR A3 = 1 TO 2\nDIM Z(100000)\nNEXT A3\nNEXT A2\nNEXT A1\n",
+    };
+    for (const std::string& program : programs) {
+        basic.reset(1);
+        basic.setmemorylimit(256 * kib);
+        load(program);
+        EXPECT_EQ(yb_errmemlimit, runerror()) << program.substr(0, 40);
+        EXPECT_LE(basic.memoryused(), 256 * kib + 64 * kib) << program.substr(0, 40);
+    }
+}
+
+TEST_P(MemoryLimit, TheInterpreterIsUsableAgainAfterResetOrLoad)
+{
+    basic.setmemorylimit(64 * kib);
+    load("A% = 7\nDIM A(100000)\n");
+    EXPECT_EQ(yb_errmemlimit, runerror());
+    // The failing statement changed nothing.
+    EXPECT_EQ(7, readint("A%"));
+    EXPECT_EQ(3, basic.gettypearray("A"));
+    std::size_t held = basic.memoryused();
+    basic.reset(1);
+    EXPECT_LT(basic.memoryused(), held);
+    load("DIM A(1000)\nA(1000) = 5\nPRINT A(1000)\n");
+    EXPECT_EQ(ENDFILEEND, basic.run());
+    EXPECT_EQ("5\n", out.str());
+    // A program that frees what it takes runs on for ever inside the limit.
+    load("10 A$ = 'abc' + 'def'\nDIM B(1000)\nN% = N% + 1\nIF N% < 20000 THEN GOTO 10\n");
+    EXPECT_EQ(ENDFILEEND, basic.run());
+}
+
+TEST_P(MemoryLimit, ALimitBelowWhatIsHeldFailsTheNextAllocation)
+{
+    load("DIM A(10000)\nA$ = 'more'\n");
+    basic.setbudget(1);
+    ASSERT_EQ(BUDGETEND, basic.run());
+    basic.setmemorylimit(kib);
+    EXPECT_EQ(yb_errmemlimit, runerror());
+    basic.setmemorylimit(0);
+    basic.setbudget(0);
+    load("DIM A(10000)\nA$ = 'more'\n");
+    EXPECT_EQ(ENDFILEEND, basic.run());
+}
+
+TEST_P(MemoryLimit, DataItemsCountAtLoad)
+{
+    std::string program = "READ A$\n";
+    for (int i = 0; i < 200; ++i)
+        program += "DATA '" + std::string(1000, 'd') + "'\n";
+    basic.setmemorylimit(64 * kib);
+    EXPECT_EQ(yb_errmemlimit, errorcode([&] { load(program); }));
+    basic.setmemorylimit(0);
+    load(program);
+    EXPECT_EQ(ENDFILEEND, basic.run());
+}
+
+TEST_P(MemoryLimit, InterpretersCountApart)
+{
+    yb_ybasic other(nullptr, nullptr, nullptr);
+    std::unique_ptr<std::istream> text = makeprogram(GetParam(), "DIM A(50000)\n");
+    other.load(text.get(), 1);
+    basic.setmemorylimit(64 * kib);
+    load("DIM A(1000)\n");
+    // The other interpreter takes its memory while this one is running, from
+    // a host function of this one.
+    basic.setuserfunint("OTHER", [](yb_ybasic* b, const char*, const unsigned*, const unsigned*,
+                                                 const unsigned*, const float*, const int*, const char*) {
+        return static_cast<yb_ybasic*>(b->hostdata)->run();
+    });
+    basic.hostdata = &other;
+    load("X% = OTHER()\nDIM B(1000)\n");
+    EXPECT_EQ(ENDFILEEND, basic.run());
+    EXPECT_EQ(ENDFILEEND, readint("X%"));
+    EXPECT_GT(other.memoryused(), 50000u * 16);
+    EXPECT_LT(basic.memoryused(), 64 * kib);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, MemoryLimit, ::testing::Bool(), streamname);
+
+// Interpreters in threads of their own, each with its own limit; the thread
+// sanitizer build runs this one.
+TEST(MemoryLimitThreads, InterpretersInThreadsKeepTheirOwnCounts)
+{
+    const int threads = 4;
+    std::vector<std::thread> workers;
+    std::vector<unsigned> codes(threads, 0);
+    std::vector<std::string> outputs(threads);
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([t, &codes, &outputs] {
+            std::ostringstream out;
+            yb_memorystream text("FOR I% = 1 TO 200\nDIM A(2000)\nA$ = A$ + 'x'\nNEXT I%\nPRINT LEN%(A$)\n"
+                                 "DIM B(100000)\n");
+            yb_ybasic basic(nullptr, &out, nullptr);
+            // Odd threads get room for the big array, even ones do not.
+            basic.setmemorylimit(t % 2 ? 8 * 1024 * kib : 256 * kib);
+            basic.load(&text, 1);
+            codes[t] = errorcode([&] { basic.run(); });
+            outputs[t] = out.str();
+        });
+    }
+    for (std::thread& w : workers)
+        w.join();
+    for (int t = 0; t < threads; ++t) {
+        EXPECT_EQ(t % 2 ? ~0u : yb_errmemlimit, codes[t]) << t;
+        EXPECT_EQ("200\n", outputs[t]) << t;
+    }
+}
 
 } // namespace

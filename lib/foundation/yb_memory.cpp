@@ -1,0 +1,46 @@
+#include "yb_memory.h"
+
+#include "yb_err.h"
+
+void yb_memoverflow(std::size_t bytes)
+{
+    yb_memcredit(bytes);
+    throw yb_memlimit();
+}
+
+void yb_allocfailed(const std::bad_alloc& failure)
+{
+    yb_errorgeneration(dynamic_cast<const yb_memlimit*>(&failure) ? yb_errmemlimit : yb_errnomemory);
+}
+
+void yb_memaccount::setlimit(std::size_t bytes)
+{
+    if (active)
+        used = base() - yb_memroom;
+    limit = bytes;
+    if (active)
+        yb_memroom = base() - used;
+}
+
+std::size_t yb_memaccount::getused() const
+{
+    long long n = active ? base() - yb_memroom : used;
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+yb_memscope::yb_memscope(yb_memaccount& account) : account(account), outer(yb_memroom), entered(!account.active)
+{
+    if (!entered)
+        return;
+    account.active = true;
+    yb_memroom = account.base() - account.used;
+}
+
+yb_memscope::~yb_memscope()
+{
+    if (!entered)
+        return;
+    account.used = account.base() - yb_memroom;
+    account.active = false;
+    yb_memroom = outer;
+}

@@ -1,0 +1,144 @@
+// The memory limit of an interpreter.  Every allocation the interpreter makes
+// for a program (values and texts, arrays, tables, list nodes, the DATA pool,
+// channels) is charged to the room of the running thread, and every release
+// is credited back.  While an interpreter works (run, load, reset, the host
+// API) the thread's room is its own account's, so interpreters in different
+// threads, or one called from another's host function, never share a count.
+#ifndef YB_MEMORY_H
+#define YB_MEMORY_H
+
+#include <cstddef>
+#include <new>
+
+// The room used when no limit is set: far beyond any real allocation, so that
+// charges never run out of it.
+const long long yb_memunlimited = 1LL << 62;
+
+// Bytes the running thread may still take.  A plain thread-local with a
+// constant initialiser, so that a charge is one subtraction.
+inline thread_local long long yb_memroom = yb_memunlimited;
+
+// What a failed charge throws: an allocation failure of its own kind, so
+// that every path that survives a failed allocation survives the limit too.
+class yb_memlimit : public std::bad_alloc {
+public:
+    const char* what() const noexcept override { return "ybasic memory limit"; }
+};
+
+// Gives the bytes back and throws yb_memlimit.
+[[noreturn]] void yb_memoverflow(std::size_t bytes);
+
+inline void yb_memcharge(std::size_t bytes)
+{
+    yb_memroom -= static_cast<long long>(bytes);
+    if (yb_memroom < 0)
+        yb_memoverflow(bytes);
+}
+
+inline void yb_memcredit(std::size_t bytes)
+{
+    yb_memroom += static_cast<long long>(bytes);
+}
+
+// The error code of a failed allocation: the limit's or yb_errnomemory.
+[[noreturn]] void yb_allocfailed(const std::bad_alloc& failure);
+
+// A heap array of n elements, charged before it is allocated.
+template <class T>
+T* yb_newarray(std::size_t n)
+{
+    yb_memcharge(n * sizeof(T));
+    try {
+        return new T[n];
+    } catch (...) {
+        yb_memcredit(n * sizeof(T));
+        throw;
+    }
+}
+
+template <class T>
+void yb_deletearray(T* p, std::size_t n)
+{
+    if (!p)
+        return;
+    delete[] p;
+    yb_memcredit(n * sizeof(T));
+}
+
+// A base that charges the objects of a class made with new.
+struct yb_counted {
+    static void* operator new(std::size_t bytes)
+    {
+        yb_memcharge(bytes);
+        try {
+            return ::operator new(bytes);
+        } catch (...) {
+            yb_memcredit(bytes);
+            throw;
+        }
+    }
+    static void operator delete(void* p, std::size_t bytes)
+    {
+        ::operator delete(p);
+        yb_memcredit(bytes);
+    }
+};
+
+// Memory held outside the counted containers (a stream buffer, say), charged
+// while this object lives.
+class yb_memheld {
+public:
+    yb_memheld() : bytes(0) {}
+    explicit yb_memheld(std::size_t n) : bytes(0) { grow(n); }
+    yb_memheld(const yb_memheld&) = delete;
+    yb_memheld& operator=(const yb_memheld&) = delete;
+    ~yb_memheld() { yb_memcredit(bytes); }
+    void grow(std::size_t n)
+    {
+        yb_memcharge(n);
+        bytes += n;
+    }
+    void clear()
+    {
+        yb_memcredit(bytes);
+        bytes = 0;
+    }
+
+private:
+    std::size_t bytes;
+};
+
+// One interpreter's count.
+class yb_memaccount {
+public:
+    yb_memaccount() : limit(0), used(0), active(false) {}
+    // 0: no limit.  May be called while the account is active on this thread.
+    void setlimit(std::size_t bytes);
+    std::size_t getlimit() const { return limit; }
+    std::size_t getused() const;
+
+private:
+    friend class yb_memscope;
+    long long base() const { return limit ? static_cast<long long>(limit) : yb_memunlimited; }
+
+    std::size_t limit;
+    long long used;
+    bool active;
+};
+
+// While it lives, the thread's room is the account's; nested scopes of the
+// same account change nothing.
+class yb_memscope {
+public:
+    explicit yb_memscope(yb_memaccount& account);
+    yb_memscope(const yb_memscope&) = delete;
+    yb_memscope& operator=(const yb_memscope&) = delete;
+    ~yb_memscope();
+
+private:
+    yb_memaccount& account;
+    long long outer;
+    bool entered;
+};
+
+#endif
