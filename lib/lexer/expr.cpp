@@ -1,5 +1,7 @@
 // The expression evaluator: each operand is evaluated as soon as it has been
 // read; there is no expression tree.
+#include <cstring>
+
 #include "../interpreter/ybasic.h"
 #include "yb_lex.h"
 
@@ -153,6 +155,8 @@ void yb_lex::literal(yb_holder* result)
     case lex_string: {
         // Between the quotes: the closing quote's place takes the terminator.
         unsigned content = name.getcount() - 3;
+        if (std::memchr(lexbuf.getdata() + 1, yb_const_endstring, content))
+            nultext = true;
         yb_str* s = new yb_str(lexbuf.getdata() + 1, content + 1);
         s->text[content] = yb_const_endstring;
         result->setptr(s);

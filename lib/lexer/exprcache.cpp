@@ -106,6 +106,7 @@ bool yb_lex::assignrecorded(std::uint32_t exprstart, yb_holder* target)
         exprsum(&value);
     }
     target->asg(&value);
+    keepterminated(target);
     return true;
 }
 
@@ -427,6 +428,7 @@ bool yb_lex::updaterecorded(const yb_compiledexpr& code, yb_holder* target)
             replay(code, code.ops.data() + 1, last, stack);
             update(x, stack.top(), last->op);
         }
+        keepterminated(target);
         return true;
     });
 }

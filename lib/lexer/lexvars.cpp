@@ -71,8 +71,27 @@ void yb_lex::workvariable(yb_holder* target)
     yb_holder value;
     expr(&value);
     target->asg(&value);
+    keepterminated(target);
     if (before && usablecache() && current)
         cache->entry(before).assignstart = static_cast<std::uint32_t>(exprstart);
+}
+
+// A literal keeps every byte between its quotes, but a variable's value is
+// read back as a copy of its text up to the terminator.  A stored text is
+// cut there, so that the readers that use a variable's value in place see
+// what such a copy shows.
+void yb_lex::cutatnul(yb_holder* target)
+{
+    yb_var* value = target->getptr();
+    if (!value || value->isA() != isa_string)
+        return;
+    yb_type_string& text = static_cast<yb_str*>(value)->text;
+    unsigned length = yb_strlen(text.getdata());
+    if (length == text.getcount())
+        return;
+    yb_type_string cut(text.getdata(), length);
+    text.recount(0);
+    text.transfer(cut);
 }
 
 // Copies the source text from the label's position up to the delimiter of

@@ -140,6 +140,13 @@ public:
     bool passeslines() const;
     void passlines(std::uint32_t keeper);
     void inputvariables(yb_lex* source);
+    // Cuts a string stored in target at its first NUL, once this lexer has
+    // read a literal that holds one.
+    void keepterminated(yb_holder* target) const
+    {
+        if (nultext)
+            cutatnul(target);
+    }
 
     // Fields read directly by the run loop, the handlers and the host API.
     yb_ybasic* basic;
@@ -160,6 +167,10 @@ private:
     // without going through the virtual base each time.
     yb_memorybuf* memory;
     std::ios* ios = nullptr;
+    // Set once a string literal with a NUL before its closing quote has been
+    // read: only then can a value hold text behind its terminator.
+    bool nultext = false;
+    static void cutatnul(yb_holder* target);
     // Reused for the loop keys of array elements.
     std::string keyscratch;
     yb_type_namestatic forkey(yb_varbase* counter);

@@ -84,6 +84,7 @@ void yb_lex::inputvariables(yb_lex* source)
         yb_holder value;
         source->expr(&value);
         target->asg(&value);
+        source->keepterminated(target);
         get_lex();
     }
 }

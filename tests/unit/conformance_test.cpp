@@ -1,0 +1,85 @@
+// Programs whose results follow from the language rules rather than from any
+// one module: string literals holding a NUL, names read ahead by the DATA and
+// console-input lexers, the bound on a call's arguments.  Every case runs on
+// a standard string stream and on the memory stream whose lexemes the lexer
+// caches; the console input is of the same kind as the program.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "test_support.h"
+#include "ybasic.h"
+
+namespace {
+
+using ybtest::makeprogram;
+using ybtest::streamname;
+
+// A program text and what it prints, or the code of the error it ends with.
+struct programcase {
+    const char* name;
+    std::string text;
+    std::string input;
+    std::string output;
+    unsigned error;
+};
+
+class Conformance : public ::testing::TestWithParam<bool> {
+protected:
+    // Runs the program to its end, through a STOP as a host would; the code
+    // of the error it ends with, 0 for none.
+    unsigned run(const std::string& text, const std::string& input = "")
+    {
+        prog = makeprogram(GetParam(), text);
+        console = makeprogram(GetParam(), input);
+        basic.lexinput.setin(console.get());
+        try {
+            basic.load(prog.get(), 1);
+            while (basic.run() == ENDOPERATORDETECT && stops++ < 4) {
+            }
+        } catch (const yb_err& e) {
+            return e.getcode();
+        }
+        return 0;
+    }
+
+    std::ostringstream out;
+    yb_ybasic basic{nullptr, &out, nullptr};
+    std::unique_ptr<std::istream> prog;
+    std::unique_ptr<std::istream> console;
+    int stops = 0;
+};
+
+void check(unsigned code, const std::ostringstream& out, const programcase& c)
+{
+    EXPECT_EQ(code, c.error) << c.name;
+    EXPECT_EQ(out.str(), c.output) << c.name;
+}
+
+using namespace std::string_literals;
+
+// A literal keeps every byte between its quotes; a variable reads back as
+// the text up to the terminator, in place or copied, recorded or not.
+TEST_P(Conformance, StringLiteralWithNul)
+{
+    const programcase cases[] = {
+        {"assigned", "A$ = 'a\0b'\nIF A$ = 'a' THEN\nPRINT 'cut'\nENDIF\nPRINT LEN%(A$)\n"s, "", "cut\n1\n", 0},
+        {"replayed", "FOR I = 1 TO 2\nA$ = 'a\0b'\nIF A$ = 'a' THEN\nPRINT I\nENDIF\nNEXT I\n"s, "", "1\n2\n", 0},
+        {"copied", "A$ = 'a\0b'\nB$ = A$\nPRINT B$ + 'c'; A$ + 'c'\n"s, "", "acac\n", 0},
+        {"updated", "A$ = ''\nFOR I = 1 TO 3\nA$ = A$ + 'x\0y'\nNEXT I\nPRINT A$; LEN%(A$)\n"s, "", "xxx3\n", 0},
+        {"literal whole", "IF 'a\0b' = 'a' THEN\nPRINT 'cut'\nELSE\nPRINT 'whole'\nENDIF\n"s, "", "whole\n", 0},
+        {"read", "DATA 'p\0q'\nREAD A$\nIF A$ = 'p' THEN\nPRINT 'cut'\nENDIF\n"s, "", "cut\n", 0},
+        {"input", "INPUT A$\nIF A$ = 'p' THEN\nPRINT 'cut'\nENDIF\n"s, "'p\0q'\n"s, "cut\n", 0},
+        {"element", "DIM A$(2)\nA$(1) = 'a\0b'\nIF A$(1) = 'a' THEN\nPRINT 'cut'\nENDIF\n"s, "", "cut\n", 0},
+    };
+    for (const programcase& c : cases) {
+        out.str("");
+        check(run(c.text, c.input), out, c);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, Conformance, ::testing::Bool(), streamname);
+
+} // namespace
