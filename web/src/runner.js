@@ -146,15 +146,15 @@ export class Runner {
     }));
   }
 
-  // The elements of a one- or two-dimensional array as text, or '' when
-  // there are too many to show.
+  // The elements of a one- or two-dimensional array as text, a line for
+  // each row, or '' when there are too many to show.
   elements(name, sizes) {
     const count = sizes.reduce((a, b) => a * b, 1);
     if (sizes.length > 2 || count > SHOWN_ELEMENTS) return '';
     const read = (index) => show(this.basic.readVar(`${name}(${index})`));
     const row = (prefix, n) => Array.from({ length: n }, (_, i) => read(prefix + (i + 1))).join(', ');
     if (sizes.length === 1) return row('', sizes[0]);
-    return Array.from({ length: sizes[0] }, (_, i) => `(${row(`${i + 1},`, sizes[1])})`).join(' ');
+    return Array.from({ length: sizes[0] }, (_, i) => `(${row(`${i + 1},`, sizes[1])})`).join('\n');
   }
 }
 

@@ -132,7 +132,7 @@ test('a breakpoint on the first line stops before anything runs, and arrays show
   const a = event.variables.find((v) => v.name === 'A%');
   assert.deepEqual([a.array, a.type, a.sizes, a.value], [true, 'int', [3], '0, 7, 0']);
   const m = event.variables.find((v) => v.name === 'M$');
-  assert.deepEqual([m.type, m.sizes, m.value], ['string', [2, 2], '("", "") ("x", "")']);
+  assert.deepEqual([m.type, m.sizes, m.value], ['string', [2, 2], '("", "")\n("x", "")']);
 });
 
 test('errors come with their code, message and line; a program that does not load says why', () => {

@@ -1,0 +1,161 @@
+// The program editor: CodeMirror with BASIC highlighting, breakpoints set by
+// clicking the line numbers, and the line where the program stands marked.
+import { minimalSetup } from 'codemirror';
+import { Compartment, EditorState, RangeSet, StateEffect, StateField } from '@codemirror/state';
+import {
+  Decoration, EditorView, GutterMarker, gutter, highlightActiveLine, highlightActiveLineGutter,
+  lineNumberMarkers, lineNumbers,
+} from '@codemirror/view';
+import { bracketMatching, defaultHighlightStyle, syntaxHighlighting } from '@codemirror/language';
+
+import { basicLanguage } from './basic-language.js';
+
+class BreakpointDot extends GutterMarker {
+  toDOM() {
+    const dot = document.createElement('span');
+    dot.className = 'breakpoint-dot';
+    dot.textContent = '●';
+    return dot;
+  }
+}
+class BreakpointNumber extends GutterMarker {
+  get elementClass() {
+    return 'cm-breakpoint-number';
+  }
+}
+const dot = new BreakpointDot();
+const numberMark = new BreakpointNumber();
+
+const toggleBreakpoint = StateEffect.define({ map: (pos, mapping) => mapping.mapPos(pos) });
+const clearBreakpoints = StateEffect.define();
+
+// Breakpoints as markers at line starts, so that they move with the text.
+const breakpoints = StateField.define({
+  create: () => RangeSet.empty,
+  update(set, tr) {
+    set = set.map(tr.changes);
+    for (const e of tr.effects) {
+      if (e.is(clearBreakpoints)) set = RangeSet.empty;
+      if (!e.is(toggleBreakpoint)) continue;
+      let present = false;
+      set.between(e.value, e.value, (from) => {
+        if (from === e.value) present = true;
+      });
+      set = present ? set.update({ filter: (from) => from !== e.value })
+                    : set.update({ add: [dot.range(e.value)] });
+    }
+    return set;
+  },
+});
+
+const setStopLine = StateEffect.define();
+
+// The one line where the program stands, or failed: a line decoration.
+const stopLine = StateField.define({
+  create: () => Decoration.none,
+  update(decorations, tr) {
+    decorations = decorations.map(tr.changes);
+    for (const e of tr.effects) {
+      if (!e.is(setStopLine)) continue;
+      if (!e.value) {
+        decorations = Decoration.none;
+        continue;
+      }
+      const line = tr.state.doc.line(Math.min(Math.max(e.value.line, 1), tr.state.doc.lines));
+      decorations = Decoration.set([Decoration.line({ class: `cm-stop-${e.value.kind}` }).range(line.from)]);
+    }
+    return decorations;
+  },
+  provide: (field) => EditorView.decorations.from(field),
+});
+
+function clickToggles(view, line) {
+  view.dispatch({ effects: toggleBreakpoint.of(line.from) });
+  return true;
+}
+
+export class ProgramEditor {
+  // onChange(text length) after every edit; onBreakpoints(lines) after every
+  // change of the breakpoints.
+  constructor(parent, { text, onChange, onBreakpoints }) {
+    this.editable = new Compartment();
+    this.view = new EditorView({
+      parent,
+      state: EditorState.create({
+        doc: text,
+        extensions: [
+          gutter({
+            class: 'cm-breakpoint-gutter',
+            markers: (view) => view.state.field(breakpoints),
+            initialSpacer: () => dot,
+            domEventHandlers: { mousedown: clickToggles },
+          }),
+          lineNumbers({ domEventHandlers: { mousedown: clickToggles } }),
+          lineNumberMarkers.compute([breakpoints], markNumbers),
+          breakpoints,
+          stopLine,
+          highlightActiveLineGutter(),
+          highlightActiveLine(),
+          minimalSetup,
+          bracketMatching(),
+          basicLanguage,
+          syntaxHighlighting(defaultHighlightStyle),
+          this.editable.of([]),
+          EditorView.updateListener.of((update) => {
+            if (update.docChanged) onChange(update.state.doc.length);
+            if (update.transactions.some((tr) => tr.effects.some((e) => e.is(toggleBreakpoint) || e.is(clearBreakpoints)))
+                || (update.docChanged && update.state.field(breakpoints).size > 0))
+              onBreakpoints(this.breakpointLines());
+          }),
+        ],
+      }),
+    });
+  }
+
+  text() {
+    return this.view.state.doc.toString();
+  }
+
+  // Replaces the program; its breakpoints and marks go with the old text.
+  setText(text) {
+    this.view.dispatch({
+      changes: { from: 0, to: this.view.state.doc.length, insert: text },
+      effects: [clearBreakpoints.of(null), setStopLine.of(null)],
+    });
+  }
+
+  breakpointLines() {
+    const lines = [];
+    const doc = this.view.state.doc;
+    this.view.state.field(breakpoints).between(0, doc.length, (from) => {
+      lines.push(doc.lineAt(from).number);
+    });
+    return lines;
+  }
+
+  // kind: 'paused', 'error' or 'stopped'; null clears the mark.
+  markLine(line, kind) {
+    const effects = [setStopLine.of(line ? { line, kind } : null)];
+    if (line) {
+      const doc = this.view.state.doc;
+      effects.push(EditorView.scrollIntoView(doc.line(Math.min(Math.max(line, 1), doc.lines)).from, { y: 'center' }));
+    }
+    this.view.dispatch({ effects });
+  }
+
+  // While a program runs its text must stay as loaded.
+  setEditable(on) {
+    this.view.dispatch({
+      effects: this.editable.reconfigure(on ? [] : [EditorState.readOnly.of(true), EditorView.editable.of(false)]),
+    });
+  }
+}
+
+// The line numbers of breakpoint lines get a class of their own.
+function markNumbers(state) {
+  const marks = [];
+  state.field(breakpoints).between(0, state.doc.length, (from) => {
+    marks.push(numberMark.range(from));
+  });
+  return RangeSet.of(marks);
+}
