@@ -47,7 +47,7 @@ yb_ybasic::yb_ybasic(std::istream* program, std::ostream* output, std::istream* 
       stoppos(0), endflag(false), vartable(yb_hashlength), arraytable(yb_hashlength), funtable(yb_hashlength),
       labeltable(yb_hashlength), fortable(yb_hashlength), channeltable(yb_hashlength), lexprog(nullptr, this),
       lexdata(nullptr, this), datapool(nullptr), curoperator(nullptr), channelcount(0), tablegeneration(0), jumpgeneration(0), running(false),
-      budget(0), remaining(0), interrupted(false)
+      budget(0), remaining(0), interrupted(false), attention(false)
 {
     timestart = now();
     unsigned slot = 0;
@@ -117,7 +117,9 @@ int yb_ybasic::run()
 
 int yb_ybasic::runloop()
 {
-    remaining = budget ? budget : ~0ULL;
+    remaining = budget;
+    if (budget)
+        attention.store(true);
     lexprog.get_lex();
     for (;;) {
         if (endflag) {
@@ -180,11 +182,15 @@ bool yb_ybasic::pausenow()
 {
     if (endflag)
         return false;
-    lexprog.putbacklex();
-    if (interrupted.exchange(false, std::memory_order_relaxed))
+    if (!budget)
+        attention.store(false);
+    if (interrupted.exchange(false))
         stopcode = INTERRUPTEND;
-    else
+    else if (budget && --remaining == 0)
         stopcode = BUDGETEND;
+    else
+        return false;
+    lexprog.putbacklex();
     return true;
 }
 

@@ -131,7 +131,11 @@ public:
     // executing.  Lock-free and async-signal-safe: any thread or a signal
     // handler may call it.  One that arrives between runs stops the next run
     // after its first statement.
-    void interrupt() noexcept { interrupted.store(true, std::memory_order_relaxed); }
+    void interrupt() noexcept
+    {
+        interrupted.store(true);
+        attention.store(true);
+    }
     // At most this many bytes for everything the program makes (0: no
     // limit); past it the statement fails with yb_errmemlimit.
     void setmemorylimit(std::size_t bytes) { memory.setlimit(bytes); }
@@ -190,14 +194,10 @@ private:
     friend class yb_functoraccessarray;
 
     int runloop();
-    // Counts a finished statement; true when run must pause in front of the
-    // next one (the stop code is set).
-    bool pauseafterstatement()
-    {
-        if (--remaining != 0 && !interrupted.load(std::memory_order_relaxed))
-            return false;
-        return pausenow();
-    }
+    // After each statement: true when run must pause in front of the next
+    // one (the stop code is set).  One flag covers the budget and the
+    // interrupt, so that a run with neither pays one test per statement.
+    bool pauseafterstatement() { return attention.load() && pausenow(); }
     bool pausenow();
     // Refuses run, load and reset from a host function while a program runs:
     // the statement that called it still uses what they would destroy.
@@ -261,7 +261,11 @@ private:
     unsigned long long budget;
     // Statements the current run call may still execute.
     unsigned long long remaining;
+    // interrupt() sets interrupted, then attention; the run clears attention
+    // before it reads interrupted, so that no interrupt is lost.  A budget
+    // keeps attention set for the whole run.
     std::atomic<bool> interrupted;
+    std::atomic<bool> attention;
     yb_memaccount memory;
     static_assert(std::atomic<bool>::is_always_lock_free, "interrupt must be async-signal-safe");
     // Functions replaced while the program runs, kept until the run ends: one

@@ -43,8 +43,6 @@ thread_local freelistowner owner;
 
 } // namespace
 
-thread_local yb_poolfree_block* yb_poolfreelist = nullptr;
-
 void* yb_poolrefill(std::size_t n)
 {
     if (n > sizeof(yb_poolfree_block))

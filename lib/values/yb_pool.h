@@ -11,12 +11,13 @@
 
 const std::size_t yb_poolblock = 16;
 
-// The free list of this thread; refilled a chunk at a time.
+// The free list of this thread; refilled a chunk at a time.  Defined here
+// with its constant initialiser, so that no access checks for a dynamic one.
 union yb_poolfree_block {
     yb_poolfree_block* next;
     alignas(std::max_align_t) unsigned char bytes[yb_poolblock];
 };
-extern thread_local yb_poolfree_block* yb_poolfreelist;
+inline thread_local yb_poolfree_block* yb_poolfreelist = nullptr;
 void* yb_poolrefill(std::size_t n);
 
 // Under AddressSanitizer every value comes from the general heap, so that
