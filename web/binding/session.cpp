@@ -83,10 +83,17 @@ yb_linecontext yb_session::context()
     yb_linecontext lines{0, "", "", ""};
     if (!loaded && program.memorybuf()->size() == 0)
         return lines;
+    yb_memorybuf* buf = program.memorybuf();
+    std::streamoff stop = buf->offset();
+    // An error found at the end of a line comes after its line end has been
+    // read: the lines are those around the line that failed.
+    if (lasterror >= 0 && stop > 0 && atlinestart())
+        buf->setoffset(stop - (stop >= 2 && buf->base()[stop - 2] == '\r' ? 2 : 1));
     const unsigned len = yb_maxlengthstring;
     std::vector<char> before(len), current(len), after(len);
     lines.number = yb_linenumber(&program);
     yb_loadbreakstr(&program, len, before.data(), current.data(), after.data());
+    buf->setoffset(stop);
     lines.before = before.data();
     lines.current = current.data();
     lines.after = after.data();

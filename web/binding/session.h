@@ -11,7 +11,8 @@
 
 #include "ybasic.h"
 
-// The program lines around the position where the last run or load ended.
+// The program lines around the position where the last run or load ended,
+// or around the line that failed when an error ended it.
 struct yb_linecontext {
     unsigned number; // 1-based line of the position, 0 before a load
     std::string before;

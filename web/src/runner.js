@@ -129,6 +129,7 @@ export class Runner {
                     inputRanDry: this.inputRanDry };
     if (reason === 'error' || reason === 'loadfailed') {
       event.error = { code: this.basic.errorCode(), message: this.basic.errorMessage() };
+      event.line = this.basic.lines().number;
     }
     if (reason === 'end') event.stopCode = this.basic.stopCode();
     return event;

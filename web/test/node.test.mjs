@@ -142,6 +142,12 @@ test('errors come with their code, message and line; a program that does not loa
   assert.deepEqual(event.error, { code: 1, message: 'Divide by zero' });
   assert.equal(runner.takeOutput(), '1\n');
 
+  // Found at the line end, which has been read by then.
+  runner = started('PRINT 1\nX = 1 / 0\nPRINT 2\n');
+  event = runToEvent(runner);
+  assert.deepEqual([event.reason, event.line], ['error', 2]);
+  assert.deepEqual(runner.basic.lines(), { number: 2, before: 'PRINT 1', current: 'X = 1 / 0', after: 'PRINT 2' });
+
   runner = new Runner(M);
   event = runner.start('10 PRINT 1\n10 PRINT 2\n', '', []);
   assert.deepEqual([event.reason, event.error.code, event.error.message, event.line],
