@@ -133,15 +133,28 @@ int yb_lex::get_lexslow()
     return type = readlexeme(&textstart);
 }
 
-// A lexer's current lexeme may have been read before the tables changed: a
-// lexer on the console input or the DATA pool keeps it from one statement to
-// the next, and STOP deletes every variable in between.  Such a name is
-// looked up again before the entry it found is used.
+// A name is classified when it is read, and keeps that kind: the first item
+// of the DATA pool, read at load time, names no variable even when READ runs
+// after the program has assigned it, and neither does a word of the console
+// input read before INPUT created the variable it names.  But a lexer on the
+// console input or the DATA pool keeps its lexeme from one statement to the
+// next, and STOP deletes every variable in between: the entry the name found
+// is looked up again, in the table of its kind, before it is used.  A name
+// whose entry is gone reads as undefined.
 void yb_lex::refreshname()
 {
-    bool name = type == lex_function || type == lex_variable || type == lex_array || type == lex_undefined;
-    if (name && tablegen && classgen != *tablegen)
-        classifyname();
+    if (!tablegen || classgen == *tablegen)
+        return;
+    classgen = *tablegen;
+    bool found = true;
+    switch (type) {
+    case lex_function: found = (foundfun = yb_findcommon<yb_userfun>(name, basic->funtable)); break;
+    case lex_variable: found = (foundvar = yb_findcommon<yb_varone>(name, basic->vartable)); break;
+    case lex_array: found = (foundarray = yb_findcommon<yb_vararray>(name, basic->arraytable)); break;
+    default: break;
+    }
+    if (!found)
+        type = lex_undefined;
 }
 
 // A cached name looked up again: the tables have changed since it was read.

@@ -49,8 +49,13 @@ yb_varbase* yb_lex::extractvarwithoutcreate()
 yb_varbase* yb_lex::extractvar()
 {
     refreshname();
-    if (type == lex_undefined && basic)
+    if (type == lex_undefined && basic) {
+        // A name read before a statement created its variable keeps its
+        // kind, but the variable is not made twice.
+        if (yb_varone* made = yb_findcommon<yb_varone>(name, basic->vartable))
+            return made;
         return basic->createscalar(name);
+    }
     return extractvarwithoutcreate();
 }
 

@@ -80,6 +80,29 @@ TEST_P(Conformance, StringLiteralWithNul)
     }
 }
 
+// A name keeps the kind it was given when it was read.  The first DATA item
+// is read at load time, wherever the DATA stands, and the first word of an
+// INPUT before its variable is created; a name read when its variable exists
+// finds that variable, also a new one after STOP deleted the one it found.
+TEST_P(Conformance, NameReadAheadKeepsItsKind)
+{
+    const programcase cases[] = {
+        {"data before assignment", "DATA X\nX = 3\nREAD A\n", "", "", 7},
+        {"data after assignment", "X = 3\nDATA X\nREAD A\n", "", "", 7},
+        {"later item", "DATA 1, X\nX = 3\nREAD A, B\nPRINT B\n", "", "3\n", 0},
+        {"input names its target", "INPUT A\n", "A\n", "", 7},
+        {"input names another", "B = 5\nINPUT A\nPRINT A\n", "B\n", "5\n", 0},
+        {"pending after stop", "DATA (1)A\nA = 1\nREAD X\nSTOP\nREAD B\n", "", "", 7},
+        // The pool is gone with STOP: the name is evaluated, then the read
+        // behind it fails.
+        {"pending after stop, made again", "DATA (1)A\nA = 1\nREAD X\nSTOP\nA = 7\nREAD B\n", "", "", 9},
+    };
+    for (const programcase& c : cases) {
+        out.str("");
+        check(run(c.text, c.input), out, c);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Streams, Conformance, ::testing::Bool(), streamname);
 
 } // namespace
