@@ -73,8 +73,13 @@ class Playground {
 
   ready() {
     this.setState('idle');
-    const hint = 'Ready. Click a line number to set a breakpoint.';
-    this.status.show(this.notice ? `${this.notice}${hint}` : hint, this.notice ? 'warning' : 'info');
+    const length = this.editor.text().length;
+    if (length > MAX_PROGRAM) {
+      this.status.show(`${this.notice}${this.tooLongMessage(length)}`, 'warning');
+    } else {
+      const hint = 'Ready. Click a line number to set a breakpoint.';
+      this.status.show(`${this.notice}${hint}`, this.notice ? 'warning' : 'info');
+    }
     this.notice = '';
   }
 
@@ -222,8 +227,14 @@ class Playground {
     }
   }
 
+  // The worker failed.  One that never came up is not tried again: the
+  // page's files are broken, and a reload is the person's call.
   fatal(message) {
     this.finished();
+    if (this.state === 'loading') {
+      this.status.show(`${message}. Reload the page to try again.`, 'error');
+      return;
+    }
     this.interpreter.restart();
     this.setState('loading');
     this.notice = `${message}. It was restarted. `;
