@@ -106,6 +106,10 @@ void yb_par::work(yb_lex* lex)
     if (lex->gettype() == lex_lp)
         lex->get_lex();
     for (unsigned i = 0;;) {
+        // At most 63 arguments: the 64th is read and stored in the last
+        // slot, and only then does the call fail.
+        if (i == yb_maxnumpar)
+            yb_errorgeneration(yb_err41);
         int t = lex->gettype();
         if (t == lex_rp)
             break;
@@ -117,9 +121,6 @@ void yb_par::work(yb_lex* lex)
             start.set(lex->getptr());
             lex->get_lex();
         }
-        // Slot 64 stays free: at most 63 arguments.
-        if (i == yb_maxnumpar - 1)
-            yb_errorgeneration(yb_err41);
         yb_holder value;
         lex->exprinplace(&value)->topar(this, i);
         lex->partostream(argtext, &start);

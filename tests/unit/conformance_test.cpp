@@ -103,6 +103,45 @@ TEST_P(Conformance, NameReadAheadKeepsItsKind)
     }
 }
 
+int hostcalls = 0;
+
+float counted(yb_ybasic*, const char*, const unsigned*, const unsigned*, const unsigned*, const float*, const int*,
+              const char*)
+{
+    ++hostcalls;
+    return 1;
+}
+
+// RND( with the given number of arguments "1," in front of the last text.
+std::string call(int ones, const std::string& last)
+{
+    std::string text = "X = RND(";
+    for (int i = 0; i < ones; ++i)
+        text += "1,";
+    return text + last + ")\nPRINT 'done'\n";
+}
+
+// The bound is tested in front of each argument: the 64th is read and
+// evaluated, its errors and its calls come first, and the call then fails.
+TEST_P(Conformance, SixtyFourthArgumentIsEvaluatedBeforeTheCallFails)
+{
+    basic.setuserfunfloat("COUNTED", counted);
+    const programcase cases[] = {
+        {"63 arguments", call(62, "1"), "", "done\n", 0},
+        {"64 arguments", call(63, "1"), "", "", 41},
+        {"64th divides by zero", call(63, "1/0"), "", "", 1},
+        {"64th empty", call(63, ""), "", "", 5},
+        {"65th divides by zero", call(64, "1/0"), "", "", 41},
+    };
+    for (const programcase& c : cases) {
+        out.str("");
+        check(run(c.text), out, c);
+    }
+    hostcalls = 0;
+    EXPECT_EQ(run(call(63, "COUNTED(1)")), 41u);
+    EXPECT_EQ(hostcalls, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Streams, Conformance, ::testing::Bool(), streamname);
 
 } // namespace
