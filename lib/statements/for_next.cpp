@@ -53,7 +53,9 @@ void yb_lex::op_for()
 }
 
 // The loop is not entered: on to the first NEXT naming the same counter.
-// Nesting is not counted and comments are not special.
+// Nesting is not counted and comments are not special.  Only a scan that
+// finds no NEXT returns to where it began; a NEXT without a counter leaves
+// the stream behind it, so the lines shown are those around that NEXT.
 void yb_lex::skipforloop(const yb_type_name& key)
 {
     std::streampos start = getptr();
@@ -73,7 +75,6 @@ void yb_lex::skipforloop(const yb_type_name& key)
                 return;
             }
         } else if (type != lex_undefined) {
-            yb_seekg(in, start);
             yb_errorgeneration(yb_err69);
         }
     }

@@ -1,6 +1,7 @@
 // Programs whose results follow from the language rules rather than from any
 // one module: string literals holding a NUL, names read ahead by the DATA and
-// console-input lexers, the bound on a call's arguments.  Every case runs on
+// console-input lexers, the bound on a call's arguments, where the skip of a
+// loop that is not entered leaves the stream when it fails.  Every case runs on
 // a standard string stream and on the memory stream whose lexemes the lexer
 // caches; the console input is of the same kind as the program.
 #include <gtest/gtest.h>
@@ -140,6 +141,25 @@ TEST_P(Conformance, SixtyFourthArgumentIsEvaluatedBeforeTheCallFails)
     hostcalls = 0;
     EXPECT_EQ(run(call(63, "COUNTED(1)")), 41u);
     EXPECT_EQ(hostcalls, 1);
+}
+
+// A loop that is not entered is skipped to its NEXT.  When no NEXT comes,
+// the stream returns to the line behind the FOR; a NEXT without a counter
+// leaves it on that NEXT's line.
+TEST_P(Conformance, SkippedLoopStopsWhereTheErrorIs)
+{
+    const struct {
+        const char* text;
+        unsigned error;
+        unsigned line;
+    } cases[] = {
+        {"PRINT 1\nFOR I = 3 TO 1\nPRINT 2\nNEXT J\nPRINT 3\n", 66, 3},
+        {"PRINT 1\nFOR I = 3 TO 1\nPRINT 2\nNEXT 5\nNEXT I\n", 69, 4},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.text), c.error) << c.text;
+        EXPECT_EQ(yb_linenumber(prog.get()), c.line) << c.text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, Conformance, ::testing::Bool(), streamname);
