@@ -296,6 +296,14 @@ void yb_ybasic::openchannel(int number, const char* filename, bool output)
     ++channelcount;
 }
 
+std::string yb_ybasic::permitfile(const std::string& name, yb_fileaccess access)
+{
+    std::string path = name;
+    if (filepolicy && !filepolicy(name.c_str(), access, path))
+        yb_errorgeneration(yb_errfiledenied);
+    return path;
+}
+
 void yb_ybasic::closechannel(int number)
 {
     channelfind f(number);

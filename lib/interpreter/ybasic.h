@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <new>
@@ -44,6 +45,15 @@ enum yb_stopcodes {
     // interrupt() was called; run continues.
     INTERRUPTEND = 9
 };
+
+// What a program asks of a file: OPEN FOR INPUT, OPEN FOR OUTPUT, KILL.
+enum yb_fileaccess { yb_fileread = 0, yb_filewrite = 1, yb_fileremove = 2 };
+
+// A host's file policy, asked before every OPEN and KILL with the name the
+// program gave.  path holds that name on entry; the policy may put another
+// path there.  false denies the access: the statement fails with
+// yb_errfiledenied.
+typedef std::function<bool(const char* name, yb_fileaccess access, std::string& path)> yb_filepolicy;
 
 // One variable or array as listvars reports it.
 struct yb_varinfo {
@@ -140,6 +150,8 @@ public:
     // limit); past it the statement fails with yb_errmemlimit.
     void setmemorylimit(std::size_t bytes) { memory.setlimit(bytes); }
     std::size_t memoryused() const { return memory.getused(); }
+    // An empty policy (the default) allows every name as it is.
+    void setfilepolicy(yb_filepolicy policy) { filepolicy = std::move(policy); }
 
     template <class A = yb_functoraccessvar>
     bool writevar(const char* name, float value, A accessor = A())
@@ -213,6 +225,9 @@ private:
     // complete before it is opened again.
     void openchannel(int number, const char* filename, bool output);
     void closechannel(int number);
+    // The path to use for a file the program names, as the policy answers;
+    // a denied access is yb_errfiledenied.
+    std::string permitfile(const std::string& name, yb_fileaccess access);
     void closeallchannels();
     void pushgosub(std::streampos pos);
     bool gosubroom() const { return gosubstack.getcount() < yb_maxgosubdepth; }
@@ -267,6 +282,7 @@ private:
     std::atomic<bool> interrupted;
     std::atomic<bool> attention;
     yb_memaccount memory;
+    yb_filepolicy filepolicy;
     static_assert(std::atomic<bool>::is_always_lock_free, "interrupt must be async-signal-safe");
     // Functions replaced while the program runs, kept until the run ends: one
     // of them may be a function whose call is still reading its arguments.

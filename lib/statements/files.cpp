@@ -51,7 +51,8 @@ void yb_lex::op_open()
         yb_errorgeneration(yb_err35);
     get_lex();
     int number = exprtoint();
-    basic->openchannel(number, file.c_str(), output);
+    std::string path = basic->permitfile(file, output ? yb_filewrite : yb_fileread);
+    basic->openchannel(number, path.c_str(), output);
 }
 
 void yb_lex::op_close()
@@ -70,7 +71,8 @@ void yb_lex::op_close()
     }
 }
 
-// A file that is missing or cannot be removed is passed over silently.
+// A file that is missing or cannot be removed is passed over silently; one
+// the host's policy denies is not.
 void yb_lex::op_kill()
 {
     get_lex();
@@ -80,7 +82,7 @@ void yb_lex::op_kill()
             yb_holder value;
             expr(&value);
             if (filename(&value, &file))
-                std::remove(file.c_str());
+                std::remove(basic->permitfile(file, yb_fileremove).c_str());
         }
         if (type != lex_comma)
             return;

@@ -4,6 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <unistd.h>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -291,5 +296,97 @@ TEST(MemoryLimitThreads, InterpretersInThreadsKeepTheirOwnCounts)
         EXPECT_EQ("200\n", outputs[t]) << t;
     }
 }
+
+} // namespace
+
+// ---- the file policy --------------------------------------------------------
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilePolicy : public Limits {
+protected:
+    FilePolicy() : dir(fs::temp_directory_path() / ("ybpolicy." + std::to_string(::getpid()) + "." +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    {
+        fs::create_directories(dir);
+    }
+    ~FilePolicy() override { fs::remove_all(dir); }
+
+    std::string inside(const char* name) const { return (dir / name).string(); }
+    unsigned runerror()
+    {
+        return errorcode([&] { basic.run(); });
+    }
+
+    fs::path dir;
+};
+
+std::string readfile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_P(FilePolicy, ThePolicySeesEveryNameWithItsAccessAndMayMapIt)
+{
+    std::vector<std::string> seen;
+    basic.setfilepolicy([&](const char* name, yb_fileaccess access, std::string& path) {
+        seen.push_back(std::string(name) + ":" + std::to_string(access));
+        path = inside(name);
+        return true;
+    });
+    load("OPEN 'w.txt' FOR OUTPUT AS FILE #1\nPRINT #1; 42\nCLOSE #1\n"
+         "OPEN 'w.txt' FOR INPUT AS FILE #2\nINPUT #2, A%\nCLOSE\nKILL 'w.txt', 'none.txt'\n");
+    EXPECT_EQ(ENDFILEEND, basic.run());
+    EXPECT_EQ(42, readint("A%"));
+    EXPECT_EQ((std::vector<std::string>{"w.txt:1", "w.txt:0", "w.txt:2", "none.txt:2"}), seen);
+    EXPECT_FALSE(fs::exists(inside("w.txt")));
+    EXPECT_FALSE(fs::exists("w.txt"));
+}
+
+TEST_P(FilePolicy, ADeniedOpenOrKillFailsAndTouchesNothing)
+{
+    std::ofstream(inside("keep.txt")) << "17";
+    const std::string keep = inside("keep.txt");
+    basic.setfilepolicy([](const char*, yb_fileaccess access, std::string&) { return access == yb_fileread; });
+    const std::string denied[] = {
+        "OPEN '" + keep + "' FOR OUTPUT AS FILE #1\n",
+        "KILL '" + keep + "'\n",
+        "OPEN '" + keep + "' FOR INPUT AS FILE #1\nKILL 'x', '" + keep + "'\n",
+    };
+    for (const std::string& program : denied) {
+        load(program);
+        EXPECT_EQ(yb_errfiledenied, runerror()) << program;
+        EXPECT_EQ("17", readfile(keep)) << program;
+    }
+    // Reading is allowed, and the interpreter goes on after a denial.
+    load("OPEN '" + keep + "' FOR INPUT AS FILE #1\nINPUT #1, A%\nPRINT A%\n");
+    EXPECT_EQ(ENDFILEEND, basic.run());
+    EXPECT_EQ("17\n", out.str());
+}
+
+TEST_P(FilePolicy, WithoutAPolicyEveryNameIsUsedAsItIs)
+{
+    const std::string name = inside("plain.txt");
+    load("OPEN '" + name + "' FOR OUTPUT AS FILE #3\nPRINT #3; 42\nCLOSE #3\n");
+    EXPECT_EQ(ENDFILEEND, basic.run());
+    EXPECT_EQ("42\n", readfile(name));
+    basic.setfilepolicy([](const char*, yb_fileaccess, std::string&) { return false; });
+    basic.setfilepolicy(nullptr);
+    load("KILL '" + name + "'\n");
+    EXPECT_EQ(ENDFILEEND, basic.run());
+    EXPECT_FALSE(fs::exists(name));
+}
+
+TEST_P(FilePolicy, AnExceptionOfThePolicyPassesThrough)
+{
+    basic.setfilepolicy([](const char*, yb_fileaccess, std::string&) -> bool { throw std::runtime_error("host"); });
+    load("KILL 'x'\n");
+    EXPECT_THROW(basic.run(), std::runtime_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, FilePolicy, ::testing::Bool(), streamname);
 
 } // namespace
