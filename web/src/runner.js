@@ -41,9 +41,10 @@ export class Runner {
     this.breakpoints = new Set(lines);
   }
 
-  // Runs until a pause or the end of the program (an event), or until the
-  // clock passes the deadline (null: call again to go on).
-  advance(mode, deadline, now = () => performance.now()) {
+  // mode 'run' or 'step'.  Runs until a pause or the end of the program
+  // (an event), or until performance.now() passes the deadline (null: call
+  // again to go on).
+  advance(mode, deadline) {
     if (this.atStart) {
       this.atStart = false;
       const first = this.basic.lineNumber();
@@ -56,7 +57,7 @@ export class Runner {
       const code = lineByLine ? this.basic.step() : this.basic.run();
       const event = this.handle(code, mode);
       if (event) return event;
-      if (now() >= deadline) return null;
+      if (performance.now() >= deadline) return null;
     }
   }
 
