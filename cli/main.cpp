@@ -1,10 +1,15 @@
 // yb15: runs one BASIC program file and reports how the run ended.
+#include <unistd.h>
+
+#include <csignal>
 #include <ctime>
 #include <fstream>
 #include <iostream>
 
 #include "programstream.h"
+#include "safety.h"
 #include "userfun.h"
+#include "watchdog.h"
 #include "ybasic.h"
 
 namespace {
@@ -22,7 +27,11 @@ struct options {
     const char* outputname = nullptr;
     const char* inputname = nullptr;
     const char* breakname = nullptr;
+    safetyoptions safety;
 };
+
+// The exit code of a run that Ctrl-C stopped.
+const int interruptedexit = 130;
 
 const unsigned linelength = 4096;
 
@@ -33,6 +42,10 @@ options parseswitches(int argc, char** argv)
     options o;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
+        if (a[0] == '-' && a[1] == '-') {
+            parselongoption(a, &o.safety);
+            continue;
+        }
         if (a[0] != '-') {
             if (!o.filegiven) {
                 o.filegiven = true;
@@ -94,6 +107,8 @@ const char* stopcodename(int code)
     case NOLOADEND: return "NOLOADEND";
     case BREAKBEFOREOPERATOR: return "BREAKBEFOREOPERATOR";
     case BREAKAFTEROPERATOR: return "BREAKAFTEROPERATOR";
+    case BUDGETEND: return "BUDGETEND";
+    case INTERRUPTEND: return "INTERRUPTEND";
     default: return "Unknown stop code";
     }
 }
@@ -151,8 +166,52 @@ private:
     std::ifstream input;
 };
 
-void runphase(const options& o, programstream& program)
+// Ctrl-C stops the run at the next statement; a second one ends the
+// process at once.
+volatile std::sig_atomic_t sigintcount = 0;
+
+extern "C" void onsigint(int)
 {
+    if (sigintcount)
+        _exit(interruptedexit);
+    sigintcount = 1;
+    basic.interrupt();
+}
+
+void catchsigint()
+{
+    struct sigaction action {};
+    action.sa_handler = onsigint;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void applylimits(const safetyoptions& s)
+{
+    basic.setmemorylimit(s.memorybytes);
+    basic.setbudget(s.statements);
+    if (s.nofiles)
+        basic.setfilepolicy([](const char*, yb_fileaccess, std::string&) { return false; });
+    else if (!s.fileroot.empty())
+        basic.setfilepolicy(rootpolicy(s.fileroot));
+}
+
+// A run stopped by the statement or the time limit ends as an error of its
+// own; one stopped by Ctrl-C keeps its stop code.
+int checkedrun(const watchdog& timer)
+{
+    int code = basic.run();
+    if (code == BUDGETEND)
+        yb_errorgeneration(yb_errstatementlimit);
+    if (code == INTERRUPTEND && timer.expired())
+        yb_errorgeneration(yb_errtimelimit);
+    return code;
+}
+
+int runphase(const options& o, programstream& program)
+{
+    catchsigint();
+    applylimits(o.safety);
     runstreams streams(o);
     basic.setuserfunfloat("USER_FUN1", userfun1);
     basic.setuserfunint("USER_FUN2", userfun2);
@@ -165,10 +224,12 @@ void runphase(const options& o, programstream& program)
     if (o.breakgiven && !basic.setbreak(o.breakname, o.breakbefore ? flbreak_on : flbreak_off,
                                         o.breakafter ? flbreak_on : flbreak_off))
         throw example_usererror(11);
-    int code = basic.run();
+    watchdog timer(o.safety.seconds, [] { basic.interrupt(); });
+    int code = checkedrun(timer);
     while (code == EOLEND && o.step && askcontinue(&program))
-        code = basic.run();
+        code = checkedrun(timer);
     std::cout << std::endl << "Stop by stop code" << std::endl << "Stop code=" << stopcodename(code);
+    return code == INTERRUPTEND ? interruptedexit : 0;
 }
 
 } // namespace
@@ -176,15 +237,21 @@ void runphase(const options& o, programstream& program)
 int main(int argc, char** argv)
 {
     options o = parseswitches(argc, argv);
+    if (!o.safety.malformed.empty()) {
+        std::cerr << o.safety.malformed << std::endl;
+        return 2;
+    }
     std::cout << std::endl << "ybasic yb15 interpreter, version 1.5" << std::endl
               << "Command-line version. Use -? for help";
     int exitcode = 0;
-    if (o.help) {
+    if (o.help || o.safety.help) {
         usage();
+        if (o.safety.help)
+            std::cout << std::endl << longusage();
     } else if (o.filegiven) {
         programstream program;
         try {
-            runphase(o, program);
+            exitcode = runphase(o, program);
         } catch (const yb_err& e) {
             std::cout << std::endl << "Stop by YB exception catch";
             exitcode = static_cast<int>(e.getcode());

@@ -1,0 +1,156 @@
+#include "safety.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A decimal number that fills the whole text.
+bool parsedecimal(const char* text, double* out)
+{
+    if (!*text || std::isspace(static_cast<unsigned char>(*text)))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(text, &end);
+    if (*end || errno == ERANGE || !std::isfinite(v))
+        return false;
+    *out = v;
+    return true;
+}
+
+bool parsecount(const char* text, unsigned long long* out)
+{
+    if (*text < '0' || *text > '9')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(text, &end, 10);
+    if (*end || errno == ERANGE)
+        return false;
+    *out = v;
+    return true;
+}
+
+// The value of "--name=value" when the argument is that option.
+const char* valueof(const char* argument, const char* name)
+{
+    std::size_t n = std::strlen(name);
+    if (std::strncmp(argument, name, n) != 0 || argument[n] != '=')
+        return nullptr;
+    return argument + n + 1;
+}
+
+void malformed(safetyoptions* o, const char* argument, const char* why)
+{
+    if (o->malformed.empty())
+        o->malformed = std::string("yb15: ") + argument + ": " + why;
+}
+
+} // namespace
+
+void parselongoption(const char* argument, safetyoptions* o)
+{
+    const char* v;
+    if (std::strcmp(argument, "--help") == 0) {
+        o->help = true;
+    } else if (std::strcmp(argument, "--no-files") == 0) {
+        o->nofiles = true;
+    } else if ((v = valueof(argument, "--time-limit"))) {
+        double seconds;
+        if (!parsedecimal(v, &seconds) || seconds <= 0 || seconds > 1e9)
+            malformed(o, argument, "expected a positive number of seconds");
+        else
+            o->seconds = seconds;
+    } else if ((v = valueof(argument, "--statement-limit"))) {
+        unsigned long long n;
+        if (!parsecount(v, &n) || n == 0)
+            malformed(o, argument, "expected a positive whole number of statements");
+        else
+            o->statements = n;
+    } else if ((v = valueof(argument, "--memory-limit"))) {
+        double megabytes;
+        const double most = static_cast<double>(std::numeric_limits<std::size_t>::max() >> 21);
+        if (!parsedecimal(v, &megabytes) || megabytes <= 0 || megabytes > most)
+            malformed(o, argument, "expected a positive number of megabytes");
+        else
+            o->memorybytes = static_cast<std::size_t>(megabytes * 1024 * 1024);
+    } else if ((v = valueof(argument, "--file-root"))) {
+        std::error_code ec;
+        fs::path root = *v ? fs::canonical(v, ec) : fs::path();
+        if (!*v || ec || !fs::is_directory(root, ec))
+            malformed(o, argument, "expected an existing directory");
+        else
+            o->fileroot = root.string();
+    }
+}
+
+const char* longusage()
+{
+    return "--time-limit=SECONDS      - stop the run after that long (error 93)\n"
+           "--statement-limit=N       - stop the run after N statements (error 94)\n"
+           "--memory-limit=MEGABYTES  - memory the program may take (error 91)\n"
+           "--file-root=DIR           - OPEN and KILL only names inside DIR (error 92)\n"
+           "--no-files                - deny every OPEN and KILL (error 92)\n"
+           "--help                    - this text";
+}
+
+namespace {
+
+// Whether path lies inside root (both absolute and free of "." and "..").
+bool within(const fs::path& root, const fs::path& path)
+{
+    auto r = root.begin();
+    auto p = path.begin();
+    for (; r != root.end(); ++r, ++p)
+        if (p == path.end() || *p != *r)
+            return false;
+    return p != path.end();
+}
+
+// A symbolic link on the way whose target does not exist yet: writing through
+// it would create its target, wherever that is.
+bool danglinglink(const fs::path& root, const fs::path& relative)
+{
+    fs::path p = root;
+    std::error_code ec;
+    for (const fs::path& part : relative) {
+        p /= part;
+        if (fs::is_symlink(fs::symlink_status(p, ec)) && !fs::exists(p, ec))
+            return true;
+    }
+    return false;
+}
+
+bool permitted(const fs::path& root, const char* name, std::string& path)
+{
+    fs::path relative(name);
+    if (relative.empty() || relative.has_root_path())
+        return false;
+    for (const fs::path& part : relative)
+        if (part == "..")
+            return false;
+    if (danglinglink(root, relative))
+        return false;
+    std::error_code ec;
+    fs::path full = fs::weakly_canonical(root / relative, ec);
+    if (ec || !within(root, full))
+        return false;
+    path = full.string();
+    return true;
+}
+
+} // namespace
+
+yb_filepolicy rootpolicy(const std::string& root)
+{
+    fs::path base(root);
+    return [base](const char* name, yb_fileaccess, std::string& path) { return permitted(base, name, path); };
+}
