@@ -8,6 +8,7 @@
 #define YB_MEMORY_H
 
 #include <cstddef>
+#include <memory>
 #include <new>
 
 // The room used when no limit is set: far beyond any real allocation, so that
@@ -82,6 +83,34 @@ struct yb_counted {
         ::operator delete(p);
         yb_memcredit(bytes);
     }
+};
+
+// An allocator for standard containers that charges what it allocates.
+template <class T>
+struct yb_countedallocator {
+    typedef T value_type;
+    yb_countedallocator() = default;
+    template <class U>
+    yb_countedallocator(const yb_countedallocator<U>&) noexcept {}
+    T* allocate(std::size_t n)
+    {
+        yb_memcharge(n * sizeof(T));
+        try {
+            return std::allocator<T>().allocate(n);
+        } catch (...) {
+            yb_memcredit(n * sizeof(T));
+            throw;
+        }
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        std::allocator<T>().deallocate(p, n);
+        yb_memcredit(n * sizeof(T));
+    }
+    template <class U>
+    bool operator==(const yb_countedallocator<U>&) const noexcept { return true; }
+    template <class U>
+    bool operator!=(const yb_countedallocator<U>&) const noexcept { return false; }
 };
 
 // Memory held outside the counted containers (a stream buffer, say), charged

@@ -1,5 +1,6 @@
 // Lexemes already read from a program held in a yb_memorybuf, keyed by the
-// offset at which get_lex began.  A hit restores the lexeme and moves the
+// offset at which get_lex began.  The cache belongs to the interpreter's
+// memory: its containers charge the memory limit.  A hit restores the lexeme and moves the
 // buffer past it without reading a character again.  A name's
 // classification is kept with the tables' generation: it is reused only
 // while no table of variables, arrays or functions has changed since.
@@ -10,6 +11,8 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "../foundation/yb_memory.h"
 
 class yb_operator;
 class yb_userfun;
@@ -96,10 +99,13 @@ public:
         if (id == textid)
             return;
         textid = id;
-        entries.clear();
+        // The storage of the previous text is given back before the new
+        // index is made: both count against the memory limit.
+        decltype(entries)().swap(entries);
+        decltype(index)().swap(index);
+        decltype(skips)().swap(skips);
+        decltype(exprs)().swap(exprs);
         index.assign(size + 1, 0);
-        skips.clear();
-        exprs.clear();
     }
     bool covers(std::uint64_t id) const { return id == textid; }
     // Entry numbers count from 1; 0 means none.
@@ -111,7 +117,7 @@ public:
         return index[offset] = static_cast<std::uint32_t>(entries.size());
     }
 
-    std::vector<yb_compiledexpr> exprs;
+    std::vector<yb_compiledexpr, yb_countedallocator<yb_compiledexpr>> exprs;
 
     // Where a skip of the given kind that begins at offset ends: a skip
     // reads only text, so its end never changes.
@@ -127,9 +133,11 @@ public:
 
 private:
     std::uint64_t textid = 0;
-    std::vector<std::uint32_t> index;
-    std::vector<yb_lexentry> entries;
-    std::unordered_map<std::size_t, std::size_t> skips;
+    std::vector<std::uint32_t, yb_countedallocator<std::uint32_t>> index;
+    std::vector<yb_lexentry, yb_countedallocator<yb_lexentry>> entries;
+    std::unordered_map<std::size_t, std::size_t, std::hash<std::size_t>, std::equal_to<std::size_t>,
+                       yb_countedallocator<std::pair<const std::size_t, std::size_t>>>
+        skips;
 };
 
 #endif

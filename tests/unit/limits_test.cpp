@@ -178,7 +178,7 @@ TEST_P(MemoryLimit, ArraysPassJustUnderTheLimitAndFailJustOver)
 TEST_P(MemoryLimit, EveryKindOfGrowthEndsAtTheLimit)
 {
     std::string names;
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < 4000; ++i)
         names += "V" + std::to_string(i) + " = " + std::to_string(i) + "\n";
     const std::string programs[] = {
         // arrays, one after another
@@ -195,8 +195,12 @@ TEST_P(MemoryLimit, EveryKindOfGrowthEndsAtTheLimit)
     for (const std::string& program : programs) {
         basic.reset(1);
         basic.setmemorylimit(256 * kib);
-        load(program);
-        EXPECT_EQ(yb_errmemlimit, runerror()) << program.substr(0, 40);
+        // A long program held in memory may reach the limit while it loads:
+        // the lexemes kept of it count too.
+        EXPECT_EQ(yb_errmemlimit, errorcode([&] {
+                      load(program);
+                      basic.run();
+                  })) << program.substr(0, 40);
         EXPECT_LE(basic.memoryused(), 256 * kib + 64 * kib) << program.substr(0, 40);
     }
 }
