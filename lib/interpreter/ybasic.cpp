@@ -129,6 +129,8 @@ int yb_ybasic::runloop()
         }
         int type = lexprog.gettype();
         if (type == lex_operator) {
+            if (pausebeforestatement())
+                break;
             yb_operator* e = lexprog.foundoperator;
             curoperator = e;
             if (e->before == flbreak_on && stopcode != BREAKBEFOREOPERATOR) {
@@ -143,8 +145,6 @@ int yb_ybasic::runloop()
                 stopcode = BREAKAFTEROPERATOR;
                 break;
             }
-            if (pauseafterstatement())
-                break;
         } else if (type == lex_eol) {
             if (stepmode == 1) {
                 stopcode = EOLEND;
@@ -152,16 +152,16 @@ int yb_ybasic::runloop()
             }
             lexprog.get_lex();
         } else if (type == lex_variable || type == lex_array || type == lex_undefined) {
-            lexprog.workvariable(lexprog.extractvar()->get());
-            if (pauseafterstatement())
+            if (pausebeforestatement())
                 break;
+            lexprog.workvariable(lexprog.extractvar()->get());
         } else if (type == lex_decimal) {
             lexprog.get_lex(); // a line label
         } else if (type == lex_function) {
+            if (pausebeforestatement())
+                break;
             yb_holder result;
             lexprog.callfunction(lexprog.foundfun, &result);
-            if (pauseafterstatement())
-                break;
         } else if (type == lex_endfile) {
             stopcode = ENDFILEEND;
             break;
@@ -177,16 +177,20 @@ int yb_ybasic::runloop()
     return stopcode;
 }
 
-// The next statement stays unread, so that run continues in front of it.
+// The statement in front of the lexer stays unread, so that run continues
+// with it.  The first statement after a break before it runs at once: it
+// stopped there already.
 bool yb_ybasic::pausenow()
 {
-    if (endflag)
+    if (stopcode == BREAKBEFOREOPERATOR) {
+        --remaining;
         return false;
+    }
     if (!budget)
         attention.store(false);
     if (interrupted.exchange(false))
         stopcode = INTERRUPTEND;
-    else if (budget && --remaining == 0)
+    else if (budget && remaining-- == 0)
         stopcode = BUDGETEND;
     else
         return false;

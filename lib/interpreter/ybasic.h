@@ -135,12 +135,12 @@ public:
     std::vector<yb_varinfo> listvars();
 
     // At most this many statements per run call (0: no budget); run returns
-    // BUDGETEND when they are used up.
+    // BUDGETEND in front of the statement beyond them.
     void setbudget(unsigned long long statements) { budget = statements; }
-    // Makes the run in progress return INTERRUPTEND after the statement it is
-    // executing.  Lock-free and async-signal-safe: any thread or a signal
+    // Makes the run in progress return INTERRUPTEND in front of its next
+    // statement.  Lock-free and async-signal-safe: any thread or a signal
     // handler may call it.  One that arrives between runs stops the next run
-    // after its first statement.
+    // before its first statement.
     void interrupt() noexcept
     {
         interrupted.store(true);
@@ -206,10 +206,11 @@ private:
     friend class yb_functoraccessarray;
 
     int runloop();
-    // After each statement: true when run must pause in front of the next
-    // one (the stop code is set).  One flag covers the budget and the
-    // interrupt, so that a run with neither pays one test per statement.
-    bool pauseafterstatement() { return attention.load() && pausenow(); }
+    // In front of each statement: true when run must pause there (the stop
+    // code is set and the statement's first lexeme put back).  One flag
+    // covers the budget and the interrupt, so that a run with neither pays
+    // one test per statement.
+    bool pausebeforestatement() { return attention.load() && pausenow(); }
     bool pausenow();
     // Refuses run, load and reset from a host function while a program runs:
     // the statement that called it still uses what they would destroy.

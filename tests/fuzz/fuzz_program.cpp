@@ -1,9 +1,9 @@
 // Loads and runs an arbitrary program twice: from a std::istringstream and
 // from a yb_memorystream, whose lexemes and expressions the interpreter
 // caches.  Both runs must print the same, stop the same way and fail with the
-// same code.  Every loop passes NEXT, GOTO, GOSUB or RETURN, so break-before
-// flags on them and a cap on run calls bound each run.  A yb_err is an
-// expected outcome; anything else is a finding.
+// same code.  A statement budget per run call and a cap on run calls bound
+// the time of each run, a memory limit its size.  A yb_err is an expected
+// outcome; anything else is a finding.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +22,9 @@ char* fixedtime(yb_ybasic*, const char*, const unsigned*, const unsigned*, const
     static char text[] = "1-2-2000";
     return text;
 }
+
+const unsigned long long budget = 500;
+const std::size_t memorylimit = 32u << 20;
 
 struct outcome {
     std::string printed;
@@ -50,13 +53,13 @@ outcome runonce(std::istream& program)
         basic.setuserfunstring("DAT$", fixedtime, 1);
         basic.setuserfunstring("CLK$", fixedtime, 1);
         std::srand(1);
-        for (const char* name : {"NEXT", "GOTO", "GOSUB", "RETURN"})
-            basic.setbreak(name, flbreak_on, flbreak_off);
+        basic.setbudget(budget);
+        basic.setmemorylimit(memorylimit);
         basic.load(&program, 1);
         for (int calls = 0; calls < 200; ++calls) {
             int stop = basic.run();
             o.stops += static_cast<char>('0' + stop);
-            if (stop != BREAKBEFOREOPERATOR && stop != BREAKPOINTEND)
+            if (stop != BUDGETEND && stop != BREAKPOINTEND)
                 break;
             if (output.tellp() > (1 << 20))
                 break;
@@ -88,6 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     outcome b = runonce(memory);
     // RANDOMIZE seeds from the clock, which may tick between the runs.
     bool seeded = text.find("RANDOMIZE") != std::string::npos;
+    // The lexemes kept of a program held in memory count against its memory
+    // limit, so the two runs may reach it at different statements.
+    if (a.error == yb_errmemlimit || b.error == yb_errmemlimit)
+        return 0;
     if ((!seeded && a.printed != b.printed) || a.stops != b.stops || a.error != b.error || a.lines != b.lines) {
         std::fprintf(stderr, "streams disagree: error %u/%u, stops %s/%s, lines [%s]/[%s]\n", a.error, b.error,
                      a.stops.c_str(), b.stops.c_str(), a.lines.c_str(), b.lines.c_str());

@@ -13,14 +13,9 @@ cmake --build "$build" -j2 >/dev/null
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 mkdir -p "$corpus/program" "$corpus/hostref" "$corpus/input"
-# Seeds: the program tests, except those that run long by design (the
-# largest array, the deepest GOSUB, the longest string).
-for f in "$source"/tests/programs/*.bas "$source"/examples/*.bas; do
-    case $(basename "$f") in
-    dim_maxsize.bas | dim_limit*.bas | bound_*.bas | flow_gosub*.bas) ;;
-    *) cp "$f" "$corpus/program/" ;;
-    esac
-done
+# Seeds: the program tests, the hostile programs and the examples; the
+# program target bounds every run by a statement budget and a memory limit.
+cp "$source"/tests/programs/*.bas "$source"/tests/hostile/*.bas "$source"/examples/*.bas "$corpus/program/"
 printf '\000X' > "$corpus/hostref/1"; printf '\005A(2,3)' > "$corpus/hostref/2"; printf '\007S$' > "$corpus/hostref/3"
 printf '\0011, "a", 3\n4\n"e"' > "$corpus/input/1"; printf '\0021, "a", 3, 4, 5' > "$corpus/input/2"
 artifacts="$build/artifacts"

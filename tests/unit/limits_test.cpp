@@ -46,7 +46,8 @@ protected:
 
 TEST_P(Limits, BudgetCountsStatementsNotLines)
 {
-    // Seven statements on six lines, one of them a function call.
+    // Seven statements on seven lines, one of them a function call; a run
+    // pauses in front of the statement beyond its budget.
     load("A% = 1\nB% = 2\nREM x\nIF A% < B% THEN\nPRINT A%\nENDIF\nRND(1)\n");
     basic.setbudget(2);
     EXPECT_EQ(BUDGETEND, basic.run());
@@ -56,6 +57,9 @@ TEST_P(Limits, BudgetCountsStatementsNotLines)
     EXPECT_EQ(BUDGETEND, basic.run()); // PRINT and ENDIF
     EXPECT_EQ("1\n", out.str());
     EXPECT_EQ(ENDFILEEND, basic.run()); // the call, then the end
+    // A budget that the program uses up exactly ends it normally.
+    load("A% = 1\nB% = 2\n");
+    EXPECT_EQ(ENDFILEEND, basic.run());
 }
 
 TEST_P(Limits, BudgetResumesAnEndlessLoopSliceBySlice)
@@ -69,7 +73,7 @@ TEST_P(Limits, BudgetResumesAnEndlessLoopSliceBySlice)
     basic.setbudget(0);
     basic.interrupt();
     EXPECT_EQ(INTERRUPTEND, basic.run());
-    EXPECT_EQ(2501, readint("N%"));
+    EXPECT_EQ(2500, readint("N%"));
 }
 
 TEST_P(Limits, BudgetOfOneStepsThroughLoopsAndSubroutines)
@@ -96,7 +100,7 @@ TEST_P(Limits, BudgetKeepsStatementBreaks)
     EXPECT_EQ(BREAKBEFOREOPERATOR, basic.run());
     EXPECT_EQ(BUDGETEND, basic.run());
     EXPECT_EQ(BREAKBEFOREOPERATOR, basic.run());
-    EXPECT_EQ(BUDGETEND, basic.run());
+    // The statement a break stopped in front of runs first, and counts.
     EXPECT_EQ(ENDFILEEND, basic.run());
     EXPECT_EQ("1\n2\n", out.str());
 }
@@ -123,14 +127,25 @@ TEST_P(Limits, InterruptFromAnotherThreadStopsAnEndlessLoop)
     EXPECT_EQ(n + 1, readint("N%"));
 }
 
-TEST_P(Limits, InterruptBetweenRunsStopsTheNextAfterOneStatement)
+TEST_P(Limits, InterruptBetweenRunsStopsTheNextBeforeItsFirstStatement)
 {
     load("A% = 1\nA% = 2\n");
     basic.interrupt();
     EXPECT_EQ(INTERRUPTEND, basic.run());
-    EXPECT_EQ(1, readint("A%"));
+    EXPECT_EQ(3, basic.gettypevar("A%"));
     EXPECT_EQ(ENDFILEEND, basic.run());
     EXPECT_EQ(2, readint("A%"));
+}
+
+TEST_P(Limits, AnInterruptAtABreakIsKeptForTheNextStatement)
+{
+    load("A% = 1\nPRINT A%\nPRINT A% + 1\n");
+    basic.setbreak("PRINT", flbreak_on, flbreak_off);
+    EXPECT_EQ(BREAKBEFOREOPERATOR, basic.run());
+    basic.interrupt();
+    EXPECT_EQ(INTERRUPTEND, basic.run());
+    EXPECT_EQ("1\n", out.str());
+    EXPECT_EQ(BREAKBEFOREOPERATOR, basic.run());
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, Limits, ::testing::Bool(), streamname);

@@ -1,0 +1,2 @@
+REM the sentinel lies beside the file root
+KILL '../sentinel.txt'

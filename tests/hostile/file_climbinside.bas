@@ -1,0 +1,2 @@
+REM a name that climbs and comes back is refused too
+OPEN 'a/../x.txt' FOR OUTPUT AS FILE #1

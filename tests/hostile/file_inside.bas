@@ -1,0 +1,8 @@
+OPEN 'sub.txt' FOR OUTPUT AS FILE #1
+PRINT #1; 42
+CLOSE #1
+OPEN 'sub.txt' FOR INPUT AS FILE #2
+INPUT #2, A%
+CLOSE
+KILL 'sub.txt'
+PRINT A%

@@ -1,0 +1,4 @@
+10 IF 1 = 1 THEN
+N% = N% + 1
+GOTO 10
+ENDIF

@@ -1,0 +1,2 @@
+REM a GOSUB that never returns
+10 GOSUB 10

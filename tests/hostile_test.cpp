@@ -1,0 +1,178 @@
+// The hostile programs: every hostile/NAME.bas runs through the real yb15
+// under the limits a host would set for a program it does not trust:
+//   --time-limit=2 --memory-limit=64 --file-root=<a fresh folder>
+// Each must end with its own code within 3 seconds and 128 MB, and nothing
+// outside the folder may change: a sentinel file lies beside it.
+//
+// Beside NAME.bas, NAME.expect holds key=value lines:
+//   code=N                 exit code of yb15 (the error code, 0 for a normal end)
+//   symlink=NAME=TARGET    before the run, a symbolic link in the folder
+//   file=NAME=TEXT         after the run, the folder holds NAME with TEXT (\n)
+//   absent=PATH            after the run, PATH does not exist
+//   absentinside=NAME      after the run, the folder holds no NAME
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const double secondsallowed = 3.0;
+const long peakkilobytes = 128 * 1024;
+
+std::string readfile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string unescape(const std::string& s)
+{
+    std::string r;
+    for (size_t i = 0; i < s.size(); ++i)
+        r += s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'n' ? (++i, '\n') : s[i];
+    return r;
+}
+
+struct runresult {
+    int exitcode = -1;
+    double seconds = 0;
+    long peakkb = 0;
+};
+
+// Runs yb15 in dir with its console sent to console; wait4 gives the peak
+// resident size of the child alone.
+runresult runyb15(const fs::path& dir, const std::vector<std::string>& args, const fs::path& console)
+{
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0)
+            _exit(127);
+        FILE* out = std::freopen(console.c_str(), "w", stdout);
+        FILE* in = std::freopen("/dev/null", "r", stdin);
+        if (!out || !in || dup2(fileno(stdout), 2) < 0)
+            _exit(127);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(YB15_PATH));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(YB15_PATH, argv.data());
+        _exit(127);
+    }
+    runresult r;
+    int status = 0;
+    struct rusage usage {};
+    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status))
+        r.exitcode = WEXITSTATUS(status);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.peakkb = usage.ru_maxrss;
+    return r;
+}
+
+// Many variables of distinct names: no loop can make names, so the program
+// is written out long enough to pass the limit.
+void writemanynames(const fs::path& file)
+{
+    std::ofstream out(file, std::ios::binary);
+    const std::string tail(4000, 'n');
+    for (int i = 0; i < 3700; ++i)
+        out << 'V' << i << tail << " = " << i << '\n';
+}
+
+std::vector<std::string> programnames()
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(YB_HOSTILE_DIR))
+        if (e.path().extension() == ".bas")
+            names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    names.push_back("mem_names");
+    return names;
+}
+
+class Hostile : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Hostile, EndsWithinItsLimits)
+{
+    const std::string name = GetParam();
+    const fs::path source = fs::path(YB_HOSTILE_DIR) / (name + ".bas");
+    std::vector<std::pair<std::string, std::string>> keys;
+    {
+        std::ifstream in(fs::path(YB_HOSTILE_DIR) / (name + ".expect"));
+        std::string line;
+        while (std::getline(in, line))
+            if (line.find('=') != std::string::npos)
+                keys.emplace_back(line.substr(0, line.find('=')), line.substr(line.find('=') + 1));
+    }
+    if (name == "mem_names")
+        keys.emplace_back("code", "91");
+
+    const fs::path work = fs::temp_directory_path() / ("ybhostile_" + name + "_" + std::to_string(getpid()));
+    const fs::path root = work / "root";
+    fs::remove_all(work);
+    fs::create_directories(root);
+    const fs::path sentinel = work / "sentinel.txt";
+    std::ofstream(sentinel) << "sentinel";
+    fs::path program = source;
+    if (name == "mem_names") {
+        program = work / "mem_names.bas";
+        writemanynames(program);
+    }
+    int expected = 0;
+    for (const auto& [k, v] : keys) {
+        if (k == "code")
+            expected = std::stoi(v);
+        else if (k == "symlink")
+            fs::create_symlink(v.substr(v.find('=') + 1), root / v.substr(0, v.find('=')));
+    }
+
+    const fs::path console = work / "console.txt";
+    runresult r = runyb15(root,
+                          {"--time-limit=2", "--memory-limit=64", "--file-root=" + root.string(),
+                           "-o" + (work / "out.txt").string(), program.string()},
+                          console);
+    std::string consoletext = readfile(console);
+    EXPECT_EQ(expected, r.exitcode) << consoletext;
+    EXPECT_LT(r.seconds, secondsallowed);
+    EXPECT_LT(r.peakkb, peakkilobytes);
+
+    // Nothing outside the folder changed.
+    EXPECT_EQ("sentinel", readfile(sentinel));
+    std::vector<std::string> beside;
+    for (const auto& e : fs::directory_iterator(work))
+        beside.push_back(e.path().filename().string());
+    std::sort(beside.begin(), beside.end());
+    std::vector<std::string> allowed = {"console.txt", "out.txt", "root", "sentinel.txt"};
+    if (name == "mem_names")
+        allowed.insert(allowed.begin() + 1, "mem_names.bas");
+    EXPECT_EQ(allowed, beside);
+
+    for (const auto& [k, v] : keys) {
+        if (k == "file") {
+            EXPECT_EQ(unescape(v.substr(v.find('=') + 1)), readfile(root / v.substr(0, v.find('='))));
+        } else if (k == "absent") {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(v))) << v;
+        } else if (k == "absentinside") {
+            EXPECT_FALSE(fs::exists(root / v)) << v;
+        }
+    }
+    fs::remove_all(work);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Hostile, ::testing::ValuesIn(programnames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+} // namespace

@@ -1,0 +1,3 @@
+REM the array needs about 2.4 MB
+DIM A(100000)
+PRINT 'never'

@@ -1,0 +1,1 @@
+OPEN 'f.txt' FOR OUTPUT AS FILE #1

@@ -1,0 +1,1 @@
+KILL 'given.txt'

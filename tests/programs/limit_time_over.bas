@@ -1,0 +1,3 @@
+PRINT 'start'
+10 N% = N% + 1
+GOTO 10

@@ -1,0 +1,2 @@
+REM an unknown long option is ignored, as every unknown switch
+PRINT 1
