@@ -109,7 +109,12 @@ int yb_ybasic::run()
     } guard(*this);
     yb_memscope scope(memory);
     try {
-        return runloop();
+        try {
+            return runloop();
+        } catch (...) {
+            lexprog.backoverlineend();
+            throw;
+        }
     } catch (const std::bad_alloc& failure) {
         yb_allocfailed(failure);
     }

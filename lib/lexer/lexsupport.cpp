@@ -38,3 +38,16 @@ void yb_lex::putbacklex()
     if (in)
         yb_seekg(in, putbackpos);
 }
+
+void yb_lex::backoverlineend() noexcept
+{
+    if (type != lex_eol || !in)
+        return;
+    try {
+        std::streamoff passed = getptr() - putbackpos;
+        if (passed == 1 || passed == 2)
+            yb_seekg(in, putbackpos);
+    } catch (...) {
+        // A stream that fails to report or to seek keeps its position.
+    }
+}

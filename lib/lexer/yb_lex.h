@@ -82,6 +82,11 @@ public:
     // Current position of the stream: just behind the current lexeme.
     std::streampos getptr() const;
     void putbacklex();
+    // After a failed statement: when the current lexeme is the line end that
+    // ended it and the stream has just passed it, stands in front of it, so
+    // that the lines around the stream are those of the failed statement.
+    // Never throws.
+    void backoverlineend() noexcept;
     const char* text() const { return lexbuf.getdata(); }
     // Whether the current lexeme's text is the keyword (whatever its kind).
     bool is(const yb_keyword& keyword) const

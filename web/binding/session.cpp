@@ -85,10 +85,6 @@ yb_linecontext yb_session::context()
         return lines;
     yb_memorybuf* buf = program.memorybuf();
     std::streamoff stop = buf->offset();
-    // An error found at the end of a line comes after its line end has been
-    // read: the lines are those around the line that failed.
-    if (lasterror >= 0 && stop > 0 && atlinestart())
-        buf->setoffset(stop - (stop >= 2 && buf->base()[stop - 2] == '\r' ? 2 : 1));
     const unsigned len = yb_maxlengthstring;
     std::vector<char> before(len), current(len), after(len);
     lines.number = yb_linenumber(&program);
