@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <csignal>
 #include <unistd.h>
 
 #include <chrono>
@@ -53,9 +55,8 @@ struct runresult {
 
 // Runs yb15 in dir with its console sent to console; wait4 gives the peak
 // resident size of the child alone.
-runresult runyb15(const fs::path& dir, const std::vector<std::string>& args, const fs::path& console)
+pid_t startyb15(const fs::path& dir, const std::vector<std::string>& args, const fs::path& console)
 {
-    auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0)
@@ -72,6 +73,11 @@ runresult runyb15(const fs::path& dir, const std::vector<std::string>& args, con
         execv(YB15_PATH, argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+runresult waityb15(pid_t pid, std::chrono::steady_clock::time_point start)
+{
     runresult r;
     int status = 0;
     struct rusage usage {};
@@ -80,6 +86,12 @@ runresult runyb15(const fs::path& dir, const std::vector<std::string>& args, con
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.peakkb = usage.ru_maxrss;
     return r;
+}
+
+runresult runyb15(const fs::path& dir, const std::vector<std::string>& args, const fs::path& console)
+{
+    auto start = std::chrono::steady_clock::now();
+    return waityb15(startyb15(dir, args, console), start);
 }
 
 // Many variables of distinct names: no loop can make names, so the program
@@ -174,5 +186,29 @@ TEST_P(Hostile, EndsWithinItsLimits)
 
 INSTANTIATE_TEST_SUITE_P(All, Hostile, ::testing::ValuesIn(programnames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// Ctrl-C stops an endless loop at its next statement with the usual report;
+// the exit code is 130.
+TEST(Interrupt, SigintStopsTheRunWithItsReport)
+{
+    const fs::path work = fs::temp_directory_path() / ("ybsigint_" + std::to_string(getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    std::ofstream(work / "loop.bas") << "PRINT 'start'\n10 N% = N% + 1\nGOTO 10\n";
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = startyb15(work, {"-o" + (work / "out.txt").string(), (work / "loop.bas").string()}, work / "console.txt");
+    ASSERT_GT(pid, 0);
+    // The program has begun once its first line is written.
+    for (int i = 0; i < 500 && readfile(work / "out.txt").empty(); ++i)
+        usleep(10000);
+    usleep(100000);
+    kill(pid, SIGINT);
+    runresult r = waityb15(pid, start);
+    std::string console = readfile(work / "console.txt");
+    EXPECT_EQ(130, r.exitcode) << console;
+    EXPECT_NE(std::string::npos, console.find("Stop code=INTERRUPTEND")) << console;
+    EXPECT_NE(std::string::npos, console.find("String current: ")) << console;
+    fs::remove_all(work);
+}
 
 } // namespace
