@@ -4,6 +4,8 @@
 // that can be armed to fail at the Nth allocation; they are disarmed
 // unless a test arms them, so the rest of the program is unaffected.
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,10 +27,11 @@
 namespace faultinject {
 
 // Allocations made through operator new and not yet deleted.
-long long live = 0;
+std::atomic<long long> live(0);
 // Armed: the allocation at which countdown reaches 0 fails; with sticky set,
 // every allocation after it fails too, until disarm.
-bool armed = false;
+// Read by every thread that allocates; armed only while one thread runs.
+std::atomic<bool> armed(false);
 bool sticky = false;
 bool failing = false;
 unsigned long long countdown = 0;
