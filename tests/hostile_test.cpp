@@ -145,6 +145,8 @@ TEST_P(Hostile, EndsWithinItsLimits)
     }
     int expected = 0;
     for (const auto& [k, v] : keys) {
+        if (k == "absent")
+            fs::remove(v);
         if (k == "code")
             expected = std::stoi(v);
         else if (k == "symlink")

@@ -419,7 +419,7 @@ bool yb_lex::runcompiled(const yb_compiledexpr& code, yb_holder* result)
 // leaves X as it was, so the text can still be evaluated.
 bool yb_lex::updaterecorded(const yb_compiledexpr& code, yb_holder* target)
 {
-    return replayed(code, [&] {
+    bool done = replayed(code, [&] {
         const yb_exprop* last = code.ops.data() + code.ops.size() - 1;
         yb_var* x = target->getptr();
         auto byliteral = [x, last](yb_var* literal) { update(x, literal, last->op); };
@@ -428,9 +428,11 @@ bool yb_lex::updaterecorded(const yb_compiledexpr& code, yb_holder* target)
             replay(code, code.ops.data() + 1, last, stack);
             update(x, stack.top(), last->op);
         }
-        keepterminated(target);
         return true;
     });
+    if (done)
+        keepterminated(target);
+    return done;
 }
 
 // X = literal, without a value object on the heap.  False, with X as it

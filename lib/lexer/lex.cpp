@@ -141,10 +141,8 @@ int yb_lex::get_lexslow()
 // next, and STOP deletes every variable in between: the entry the name found
 // is looked up again, in the table of its kind, before it is used.  A name
 // whose entry is gone reads as undefined.
-void yb_lex::refreshname()
+void yb_lex::refreshentry()
 {
-    if (!tablegen || classgen == *tablegen)
-        return;
     classgen = *tablegen;
     bool found = true;
     switch (type) {

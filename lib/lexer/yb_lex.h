@@ -184,7 +184,14 @@ private:
     // the generation in which the current name was classified.
     const std::uint64_t* tablegen = nullptr;
     std::uint64_t classgen = 0;
-    void refreshname();
+    // The check is inline: the tables rarely change between the read of a
+    // name and its use.
+    void refreshname()
+    {
+        if (tablegen && classgen != *tablegen)
+            refreshentry();
+    }
+    void refreshentry();
     // The cache entry of the current lexeme, 0 when it was read without.
     std::uint32_t current = 0;
     int get_lexslow();

@@ -23,8 +23,24 @@ char* fixedtime(yb_ybasic*, const char*, const unsigned*, const unsigned*, const
     return text;
 }
 
-const unsigned long long budget = 500;
-const std::size_t memorylimit = 32u << 20;
+// Small enough that an endless loop or the largest array costs about as much
+// as an ordinary program.
+const unsigned long long budget = 100;
+const int maxruns = 10;
+const std::size_t memorylimit = 1u << 20;
+
+// OPEN and KILL stay inside the working directory: no absolute name and no
+// name that climbs out of it.
+bool insideworkdir(const char* name, yb_fileaccess, std::string&)
+{
+    std::filesystem::path path(name);
+    if (path.has_root_path())
+        return false;
+    for (const auto& part : path)
+        if (part == "..")
+            return false;
+    return true;
+}
 
 struct outcome {
     std::string printed;
@@ -53,10 +69,11 @@ outcome runonce(std::istream& program)
         basic.setuserfunstring("DAT$", fixedtime, 1);
         basic.setuserfunstring("CLK$", fixedtime, 1);
         std::srand(1);
+        basic.setfilepolicy(insideworkdir);
         basic.setbudget(budget);
         basic.setmemorylimit(memorylimit);
         basic.load(&program, 1);
-        for (int calls = 0; calls < 200; ++calls) {
+        for (int calls = 0; calls < maxruns; ++calls) {
             int stop = basic.run();
             o.stops += static_cast<char>('0' + stop);
             if (stop != BUDGETEND && stop != BREAKPOINTEND)
