@@ -95,8 +95,10 @@ bool yb_lex::assignrecorded(std::uint32_t exprstart, yb_holder* target)
     yb_compiledexpr* code = recordat(exprstart);
     if (!code)
         return false;
-    if (code->updates && code->ops[0].arg.var->get() == target && updaterecorded(*code, target))
+    if (code->updates && code->ops[0].arg.var->get() == target && updaterecorded(*code, target)) {
+        keepterminated(target);
         return true;
+    }
     if (code->ops.size() == 1 && assignliteral(*code, target))
         return true;
     yb_holder value;
@@ -419,7 +421,7 @@ bool yb_lex::runcompiled(const yb_compiledexpr& code, yb_holder* result)
 // leaves X as it was, so the text can still be evaluated.
 bool yb_lex::updaterecorded(const yb_compiledexpr& code, yb_holder* target)
 {
-    bool done = replayed(code, [&] {
+    return replayed(code, [&] {
         const yb_exprop* last = code.ops.data() + code.ops.size() - 1;
         yb_var* x = target->getptr();
         auto byliteral = [x, last](yb_var* literal) { update(x, literal, last->op); };
@@ -430,9 +432,6 @@ bool yb_lex::updaterecorded(const yb_compiledexpr& code, yb_holder* target)
         }
         return true;
     });
-    if (done)
-        keepterminated(target);
-    return done;
 }
 
 // X = literal, without a value object on the heap.  False, with X as it
