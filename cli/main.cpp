@@ -1,4 +1,5 @@
 // yb15: runs one BASIC program file and reports how the run ended.
+#include <pthread.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -186,25 +187,68 @@ void catchsigint()
     sigaction(SIGINT, &action, nullptr);
 }
 
+// The time limit: the run stops in front of its next statement, and a read
+// of INPUT that waits is interrupted (SIGALRM has no restart flag).
+pthread_t mainthread;
+
+extern "C" void onsigalrm(int) {}
+
+void catchsigalrm()
+{
+    mainthread = pthread_self();
+    struct sigaction action {};
+    action.sa_handler = onsigalrm;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+}
+
+void wakemainthread()
+{
+    basic.interrupt();
+    pthread_kill(mainthread, SIGALRM);
+}
+
 void applylimits(const safetyoptions& s)
 {
+    catchsigalrm();
     basic.setmemorylimit(s.memorybytes);
-    basic.setbudget(s.statements);
     if (s.nofiles)
         basic.setfilepolicy([](const char*, yb_fileaccess, std::string&) { return false; });
     else if (!s.fileroot.empty())
         basic.setfilepolicy(rootpolicy(s.fileroot));
 }
 
+// The statement limit counts over every run call of step mode: each call
+// gets what is left of it.
+class statementlimit {
+public:
+    explicit statementlimit(unsigned long long limit) : limit(limit) {}
+    // False when nothing is left: the next statement is beyond the limit.
+    bool prepare()
+    {
+        if (limit)
+            basic.setbudget(limit - used);
+        return !limit || used < limit;
+    }
+    void count() { used += basic.budgetused(); }
+
+private:
+    unsigned long long limit;
+    unsigned long long used = 0;
+};
+
 // A run stopped by the statement or the time limit ends as an error of its
 // own; one stopped by Ctrl-C keeps its stop code.
-int checkedrun(const watchdog& timer)
+int checkedrun(const watchdog& timer, statementlimit& statements)
 {
+    if (!statements.prepare())
+        basic.interrupt();
     int code = basic.run();
-    if (code == BUDGETEND)
-        yb_errorgeneration(yb_errstatementlimit);
+    statements.count();
     if (code == INTERRUPTEND && timer.expired())
         yb_errorgeneration(yb_errtimelimit);
+    if (code == BUDGETEND || (code == INTERRUPTEND && !statements.prepare()))
+        yb_errorgeneration(yb_errstatementlimit);
     return code;
 }
 
@@ -212,6 +256,8 @@ int runphase(const options& o, programstream& program)
 {
     catchsigint();
     applylimits(o.safety);
+    // The time limit covers the load as well: the program file may be long.
+    watchdog timer(o.safety.seconds, [] { wakemainthread(); });
     runstreams streams(o);
     basic.setuserfunfloat("USER_FUN1", userfun1);
     basic.setuserfunint("USER_FUN2", userfun2);
@@ -224,10 +270,10 @@ int runphase(const options& o, programstream& program)
     if (o.breakgiven && !basic.setbreak(o.breakname, o.breakbefore ? flbreak_on : flbreak_off,
                                         o.breakafter ? flbreak_on : flbreak_off))
         throw example_usererror(11);
-    watchdog timer(o.safety.seconds, [] { basic.interrupt(); });
-    int code = checkedrun(timer);
+    statementlimit statements(o.safety.statements);
+    int code = checkedrun(timer, statements);
     while (code == EOLEND && o.step && askcontinue(&program))
-        code = checkedrun(timer);
+        code = checkedrun(timer, statements);
     std::cout << std::endl << "Stop by stop code" << std::endl << "Stop code=" << stopcodename(code);
     return code == INTERRUPTEND ? interruptedexit : 0;
 }

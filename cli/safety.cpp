@@ -1,5 +1,6 @@
 #include "safety.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -48,7 +49,17 @@ const char* valueof(const char* argument, const char* name)
     return argument + n + 1;
 }
 
-void malformed(safetyoptions* o, const char* argument, const char* why)
+// An option that takes a value, given without one: it must not be ignored,
+// or the program would run without the limit the user asked for.
+bool needsvalue(const char* argument)
+{
+    for (const char* name : {"--time-limit", "--statement-limit", "--memory-limit", "--file-root"})
+        if (std::strcmp(argument, name) == 0)
+            return true;
+    return false;
+}
+
+void malformed(safetyoptions* o, const char* argument, const std::string& why)
 {
     if (o->malformed.empty())
         o->malformed = std::string("yb15: ") + argument + ": " + why;
@@ -81,7 +92,8 @@ void parselongoption(const char* argument, safetyoptions* o)
         if (!parsedecimal(v, &megabytes) || megabytes <= 0 || megabytes > most)
             malformed(o, argument, "expected a positive number of megabytes");
         else
-            o->memorybytes = static_cast<std::size_t>(megabytes * 1024 * 1024);
+            // A fraction of a byte is one byte: 0 would mean no limit at all.
+            o->memorybytes = std::max<std::size_t>(1, static_cast<std::size_t>(megabytes * 1024 * 1024));
     } else if ((v = valueof(argument, "--file-root"))) {
         std::error_code ec;
         fs::path root = *v ? fs::canonical(v, ec) : fs::path();
@@ -89,6 +101,8 @@ void parselongoption(const char* argument, safetyoptions* o)
             malformed(o, argument, "expected an existing directory");
         else
             o->fileroot = root.string();
+    } else if (needsvalue(argument)) {
+        malformed(o, argument, "expected " + std::string(argument) + "=VALUE");
     }
 }
 

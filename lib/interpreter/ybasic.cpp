@@ -193,12 +193,14 @@ bool yb_ybasic::pausenow()
     }
     if (!budget)
         attention.store(false);
-    if (interrupted.exchange(false))
+    if (interrupted.exchange(false)) {
         stopcode = INTERRUPTEND;
-    else if (budget && remaining-- == 0)
+    } else if (budget && remaining == 0) {
         stopcode = BUDGETEND;
-    else
+    } else {
+        --remaining;
         return false;
+    }
     lexprog.putbacklex();
     return true;
 }
@@ -345,8 +347,9 @@ bool yb_ybasic::setbreak(const char* name, flbreak before, flbreak after)
 
 // Reading a file opens it in binary mode, so that no line end is translated.
 yb_filechannel::yb_filechannel(int number, const char* filename, bool output)
-    : std::fstream(filename, output ? std::ios_base::out | std::ios_base::trunc
+    : yb_memheld(yb_channelbuffer),
+      std::fstream(filename, output ? std::ios_base::out | std::ios_base::trunc
                                     : std::ios_base::in | std::ios_base::binary),
-      number(number), buffer(yb_channelbuffer)
+      number(number)
 {
 }

@@ -67,14 +67,12 @@ struct yb_varinfo {
 // The buffer a file stream allocates when it opens, charged to the channel.
 const std::size_t yb_channelbuffer = 8192;
 
-// A file channel: one read/write file stream and its number.
-class yb_filechannel : public std::fstream, public yb_counted {
+// A file channel: one read/write file stream and its number.  Its buffer is
+// charged first, so that a channel over the memory limit opens no file.
+class yb_filechannel : private yb_memheld, public std::fstream, public yb_counted {
 public:
     yb_filechannel(int number, const char* filename, bool output);
     int number;
-
-private:
-    yb_memheld buffer;
 };
 
 // Accessors find the holder of a variable named by text for writevar/readvar.
@@ -137,6 +135,8 @@ public:
     // At most this many statements per run call (0: no budget); run returns
     // BUDGETEND in front of the statement beyond them.
     void setbudget(unsigned long long statements) { budget = statements; }
+    // The statements the last run call executed of its budget.
+    unsigned long long budgetused() const { return budget ? budget - remaining : 0; }
     // Makes the run in progress return INTERRUPTEND in front of its next
     // statement.  Lock-free and async-signal-safe: any thread or a signal
     // handler may call it.  One that arrives between runs stops the next run

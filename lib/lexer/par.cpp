@@ -43,6 +43,8 @@ public:
         }
         s->argtext.reset();
         s->strval.reset();
+        s->argtext.trim(keptbuffer);
+        s->strval.trim(keptbuffer);
         try {
             shelf.push_back(s);
         } catch (...) {
@@ -52,6 +54,7 @@ public:
 
 private:
     static const std::size_t limit = 16;
+    static const std::size_t keptbuffer = 64 * 1024;
     std::vector<yb_parstorage*> shelf;
 };
 
@@ -129,6 +132,8 @@ void yb_par::work(yb_lex* lex)
     yb_rawput(argtext, yb_const_endstring);
     yb_rawput(strval, yb_const_endstring);
     // A text that could not grow is lost: the call must not see it cut.
+    if (argtext->overlimit() || strval->overlimit())
+        yb_errorgeneration(yb_errmemlimit);
     if (argtext->bad() || strval->bad())
         yb_errorgeneration(yb_errnomemory);
 }

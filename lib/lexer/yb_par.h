@@ -6,6 +6,8 @@
 #include <streambuf>
 #include <vector>
 
+#include "../foundation/yb_memory.h"
+
 class yb_ybasic;
 class yb_lex;
 struct yb_parstorage;
@@ -52,21 +54,43 @@ public:
     void reset()
     {
         buf.text.clear();
+        buf.overlimit = false;
         clear();
+    }
+    // Whether a write failed on the memory limit (the stream is bad then).
+    bool overlimit() const { return buf.overlimit; }
+    // Gives a large buffer back, so that a block kept for later calls holds
+    // little memory.
+    void trim(std::size_t keep)
+    {
+        if (buf.text.capacity() > keep)
+            decltype(buf.text)().swap(buf.text);
     }
 
 private:
     struct textbuf : std::streambuf {
-        std::vector<char> text;
+        // Charged to the running interpreter: arguments can be long texts.
+        std::vector<char, yb_countedallocator<char>> text;
+        bool overlimit = false;
         int overflow(int c) override
         {
-            if (c != traits_type::eof())
-                text.push_back(static_cast<char>(c));
+            try {
+                if (c != traits_type::eof())
+                    text.push_back(static_cast<char>(c));
+            } catch (const yb_memlimit&) {
+                overlimit = true;
+                throw;
+            }
             return traits_type::not_eof(c);
         }
         std::streamsize xsputn(const char* s, std::streamsize n) override
         {
-            text.insert(text.end(), s, s + n);
+            try {
+                text.insert(text.end(), s, s + n);
+            } catch (const yb_memlimit&) {
+                overlimit = true;
+                throw;
+            }
             return n;
         }
     };

@@ -62,6 +62,17 @@ TEST_P(Limits, BudgetCountsStatementsNotLines)
     EXPECT_EQ(ENDFILEEND, basic.run());
 }
 
+TEST_P(Limits, BudgetusedTellsWhatTheLastRunExecuted)
+{
+    load("A% = 1\nB% = 2\nC% = 3\n");
+    EXPECT_EQ(0u, basic.budgetused());
+    basic.setbudget(2);
+    EXPECT_EQ(BUDGETEND, basic.run());
+    EXPECT_EQ(2u, basic.budgetused());
+    EXPECT_EQ(ENDFILEEND, basic.run());
+    EXPECT_EQ(1u, basic.budgetused());
+}
+
 TEST_P(Limits, BudgetResumesAnEndlessLoopSliceBySlice)
 {
     load("10 N% = N% + 1\nGOTO 10\n");
@@ -407,5 +418,28 @@ TEST_P(FilePolicy, AnExceptionOfThePolicyPassesThrough)
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, FilePolicy, ::testing::Bool(), streamname);
+
+} // namespace
+
+namespace {
+
+// A channel beyond the memory limit opens no file: an existing one keeps
+// its contents.
+TEST(MemoryLimitChannels, AChannelOverTheLimitLeavesItsFileAlone)
+{
+    namespace fs = std::filesystem;
+    const fs::path file = fs::temp_directory_path() / ("ybchannel." + std::to_string(::getpid()));
+    std::ofstream(file) << "kept";
+    std::ostringstream out;
+    yb_memorystream text("DIM A(1000)\nOPEN '" + file.string() + "' FOR OUTPUT AS FILE #1\n");
+    yb_ybasic basic(nullptr, &out, nullptr);
+    basic.load(&text, 1);
+    basic.setbudget(1);
+    ASSERT_EQ(BUDGETEND, basic.run());
+    basic.setmemorylimit(basic.memoryused() + 1024);
+    EXPECT_EQ(yb_errmemlimit, ybtest::errorcode([&] { basic.run(); }));
+    EXPECT_EQ("kept", readfile(file.string()));
+    fs::remove(file);
+}
 
 } // namespace
