@@ -47,6 +47,7 @@ inline void* yb_poolget(std::size_t n)
 inline void yb_poolput(void* p, std::size_t n)
 {
 #ifdef YB_POOL_OFF
+    (void)n;
     ::operator delete(p);
 #else
     if (n > sizeof(yb_poolfree_block)) {

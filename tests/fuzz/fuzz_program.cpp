@@ -27,7 +27,7 @@ char* fixedtime(yb_ybasic*, const char*, const unsigned*, const unsigned*, const
 // as an ordinary program.
 const unsigned long long budget = 100;
 const int maxruns = 10;
-const std::size_t memorylimit = 1u << 20;
+const std::size_t memorylimit = 256u << 10;
 
 // OPEN and KILL stay inside the working directory: no absolute name and no
 // name that climbs out of it.
