@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "runner_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,21 +33,8 @@ namespace {
 const double secondsallowed = 3.0;
 const long peakkilobytes = 128 * 1024;
 
-std::string readfile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string unescape(const std::string& s)
-{
-    std::string r;
-    for (size_t i = 0; i < s.size(); ++i)
-        r += s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'n' ? (++i, '\n') : s[i];
-    return r;
-}
+using ybrunner::readfile;
+using ybrunner::unescape;
 
 struct runresult {
     int exitcode = -1;

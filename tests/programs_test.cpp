@@ -26,31 +26,14 @@
 #include <string>
 #include <vector>
 
+#include "runner_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readfile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string unescape(const std::string& s)
-{
-    std::string r;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 1 < s.size()) {
-            char c = s[++i];
-            r += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c == '0' ? '\0' : c;
-        } else {
-            r += s[i];
-        }
-    }
-    return r;
-}
+using ybrunner::readfile;
+using ybrunner::unescape;
 
 std::string shellquote(const std::string& s)
 {
