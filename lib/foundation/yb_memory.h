@@ -132,6 +132,7 @@ public:
         yb_memcredit(bytes);
         bytes = 0;
     }
+    std::size_t size() const { return bytes; }
 
 private:
     std::size_t bytes;

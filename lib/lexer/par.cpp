@@ -14,6 +14,15 @@ struct yb_parstorage {
     unsigned strpos[yb_maxnumpar + 1];
     yb_parstream argtext;
     yb_parstream strval;
+    // The streams' buffers, charged to the interpreter that fills them:
+    // arguments can be long texts, and calls nest.
+    yb_memheld held;
+    void charge()
+    {
+        std::size_t now = argtext.capacity() + strval.capacity();
+        if (now > held.size())
+            held.grow(now - held.size());
+    }
 };
 
 namespace {
@@ -45,6 +54,7 @@ public:
         s->strval.reset();
         s->argtext.trim(keptbuffer);
         s->strval.trim(keptbuffer);
+        s->held.clear();
         try {
             shelf.push_back(s);
         } catch (...) {
@@ -127,13 +137,12 @@ void yb_par::work(yb_lex* lex)
         yb_holder value;
         lex->exprinplace(&value)->topar(this, i);
         lex->partostream(argtext, &start);
+        storage->charge();
         ++i;
     }
     yb_rawput(argtext, yb_const_endstring);
     yb_rawput(strval, yb_const_endstring);
     // A text that could not grow is lost: the call must not see it cut.
-    if (argtext->overlimit() || strval->overlimit())
-        yb_errorgeneration(yb_errmemlimit);
     if (argtext->bad() || strval->bad())
         yb_errorgeneration(yb_errnomemory);
 }

@@ -6,8 +6,6 @@
 #include <streambuf>
 #include <vector>
 
-#include "../foundation/yb_memory.h"
-
 class yb_ybasic;
 class yb_lex;
 struct yb_parstorage;
@@ -54,11 +52,9 @@ public:
     void reset()
     {
         buf.text.clear();
-        buf.overlimit = false;
         clear();
     }
-    // Whether a write failed on the memory limit (the stream is bad then).
-    bool overlimit() const { return buf.overlimit; }
+    std::size_t capacity() const { return buf.text.capacity(); }
     // Gives a large buffer back, so that a block kept for later calls holds
     // little memory.
     void trim(std::size_t keep)
@@ -69,28 +65,16 @@ public:
 
 private:
     struct textbuf : std::streambuf {
-        // Charged to the running interpreter: arguments can be long texts.
-        std::vector<char, yb_countedallocator<char>> text;
-        bool overlimit = false;
+        std::vector<char> text;
         int overflow(int c) override
         {
-            try {
-                if (c != traits_type::eof())
-                    text.push_back(static_cast<char>(c));
-            } catch (const yb_memlimit&) {
-                overlimit = true;
-                throw;
-            }
+            if (c != traits_type::eof())
+                text.push_back(static_cast<char>(c));
             return traits_type::not_eof(c);
         }
         std::streamsize xsputn(const char* s, std::streamsize n) override
         {
-            try {
-                text.insert(text.end(), s, s + n);
-            } catch (const yb_memlimit&) {
-                overlimit = true;
-                throw;
-            }
+            text.insert(text.end(), s, s + n);
             return n;
         }
     };
