@@ -215,6 +215,8 @@ TEST_P(MemoryLimit, EveryKindOfGrowthEndsAtTheLimit)
         "A$ = 'x'\n10 A$ = A$ + A$\nGOTO 10\n",
         // variables with distinct names
         names,
+        // the argument texts of a call
+        "A$ = 'x'\nFOR I% = 1 TO 16\nA$ = A$ + A$\nNEXT I%\nX = RND(A$, A$, A$, A$, A$, A$)\n",
         // loop records of nested FORs on distinct counters
         "FOR A1 = 1 TO 2\nFOR A2 = 1 TO 2\nFOR A3 = 1 TO 2\nDIM Z(100000)\nNEXT A3\nNEXT A2\nNEXT A1\n",
     };
