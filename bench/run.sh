@@ -7,8 +7,8 @@
 #                             brandy, lua and C, start-up times and the
 #                             memory cost of one array element (default 3
 #                             rounds)
-#   run.sh callgrind          instruction counts of yb15, yabasic and lua
-#                             (valgrind), stable on a busy machine
+#   run.sh callgrind          instruction counts of yb15, yabasic, lua and
+#                             brandy (valgrind), stable on a busy machine
 #   run.sh micro              builds and runs the Google Benchmark
 #                             micro-benchmarks (bench/micro.cpp)
 #   run.sh results [rounds]   all four above, written to bench/RESULTS.md
@@ -35,12 +35,13 @@ shopt -s inherit_errexit
 BENCH=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ROOT=$(dirname "$BENCH")
 WL=$BENCH/workloads
-WORKLOADS=(a_floatloop b_intif c_gosub d_arrays e_strings f_sieve)
+WORKLOADS=(a_floatloop b_intif c_gosub d_arrays e_strings f_sieve g_report h_board)
 declare -A EXPECT=([a_floatloop]=250250 [b_intif]=5000 [c_gosub]=2000 [d_arrays]=628000 [e_strings]=50500
-                   [f_sieve]=1028)
+                   [f_sieve]=1028 [g_report]=28078 [h_board]=11457)
 # Repetitions of the callgrind mode: the first count and twice it are run,
 # and the difference gives the instructions of one repetition.
-declare -A CGREPS=([a_floatloop]=10 [b_intif]=5 [c_gosub]=10 [d_arrays]=4 [e_strings]=10 [f_sieve]=2)
+declare -A CGREPS=([a_floatloop]=10 [b_intif]=5 [c_gosub]=10 [d_arrays]=4 [e_strings]=10 [f_sieve]=2
+                   [g_report]=4 [h_board]=2)
 PEERS=(yabasic bwbasic brandy lua c)
 declare -A EXT=([yb15]=bas [yabasic]=yab [bwbasic]=bwb [brandy]=bbc [lua]=lua [c]=c)
 
@@ -220,24 +221,51 @@ mode_check() {
 # ---------------------------------------------------------------- callgrind
 
 # instructions INTERP FILE: the instruction count of one run under callgrind
-# (the checksum of a workload is verified by the caller).
+# (the checksum of a workload is verified by the caller).  brandy runs the
+# BASIC program in a thread of its own while its first thread drives the SDL
+# display; that thread does not grow with the program but now and then does
+# one more screen refresh (some 6M instructions), so brandy's count leaves it
+# out.  The output stays in the working directory for cgtotal.
 instructions() {
-    local i=$1 f=$2 out=$WORK/cg.$2.out c
+    local i=$1 f=$2 out=$WORK/cg.$2.out c opts=()
     c=$(cmd "$i" "$f")
-    (cd "$WORK" && valgrind --tool=callgrind --callgrind-out-file="$out" --log-file="$WORK/cg.$f.log" \
+    [[ $i == brandy ]] && opts=(--separate-threads=yes)
+    rm -f "$out" "$out"-*
+    (cd "$WORK" && valgrind --tool=callgrind "${opts[@]}" --callgrind-out-file="$out" --log-file="$WORK/cg.$f.log" \
         $c </dev/null >"$WORK/cg.$f.stdout" 2>&1) || die "valgrind $c failed (see $WORK/cg.$f.log)"
-    awk '/^(summary|totals):/ { print $2; exit }' "$out"
+    cgtotal "$out"
+}
+
+# cgtotal OUT [all]: the instructions recorded in the callgrind output OUT or,
+# for a run with one output per thread (OUT-01, OUT-02, ..., OUT itself left
+# empty), in all of them but the first thread's, or in all of them with "all".
+cgtotal() {
+    local out=$1 files=() f
+    if [[ ! -f $out-01 ]]; then
+        files=("$out")
+    else
+        for f in "$out"-*; do
+            [[ $f == "$out-01" && ${2:-} != all ]] && continue
+            files+=("$f")
+        done
+    fi
+    ((${#files[@]} > 0)) || die "no callgrind output for ${out##*/}"
+    awk 'FNR == 1 { seen = 0 } !seen && /^(summary|totals):/ { n += $2; seen = 1 }
+        END { if (n <= 0) exit 1; printf "%.0f\n", n }' "${files[@]}" || die "no instruction count in ${out##*/}"
 }
 
 mode_callgrind() {
-    need valgrind yabasic lua5.4
+    need valgrind yabasic lua5.4 brandy
     buildyb15
     makework
-    local interps=(yb15 yabasic lua) w i r1 r2 f1 f2 n1 n2
+    local interps=(yb15 yabasic lua brandy) w i r1 r2 f1 f2 n1 n2 display=0
     declare -A per empty
     for i in "${interps[@]}"; do
+        say "callgrind z_empty $i"
         f1=$(gen z_empty "$i" 1)
-        empty[$i]=$(instructions "$i" "$f1")
+        n1=$(instructions "$i" "$f1")
+        empty[$i]=$(cgtotal "$WORK/cg.$f1.out" all)
+        if [[ $i == brandy ]]; then display=$((empty[$i] - n1)); fi
     done
     for w in "${WORKLOADS[@]}"; do
         r1=$((CGREPS[$w] * CG_SCALE))
@@ -257,25 +285,28 @@ mode_callgrind() {
     echo
     echo "Each workload runs with r and 2r repetitions; the difference divided by r is the count"
     echo "of one repetition, without start-up. Ratio = yb15 / peer (above 1: yb15 executes more)."
+    echo "brandy runs the program in a second thread; its first thread, which drives the (dummy)"
+    echo "SDL display and does not grow with the program, is left out of its counts."
     echo
-    echo "| workload | r | yb15 | yabasic | lua | yb15/yabasic | yb15/lua |"
-    echo "|---|---:|---:|---:|---:|---:|---:|"
-    local gy=0 gl=0
-    for w in "${WORKLOADS[@]}"; do
-        awk -v w="$w" -v r="$((CGREPS[$w] * CG_SCALE))" -v a="${per[$w.yb15]}" -v b="${per[$w.yabasic]}" \
-            -v c="${per[$w.lua]}" 'function k(x) { return sprintf("%.1fk", x / 1000) }
-            BEGIN { printf "| %s | %d | %s | %s | %s | %.2f | %.2f |\n", w, r, k(a), k(b), k(c), a / b, a / c }'
-    done
-    # Geometric means of the ratios.
+    echo "| workload | r | yb15 | yabasic | lua | brandy | yb15/yabasic | yb15/lua | yb15/brandy |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
     local list=
-    for w in "${WORKLOADS[@]}"; do list+="${per[$w.yb15]} ${per[$w.yabasic]} ${per[$w.lua]} "; done
-    echo "$list" | awk '{ for (i = 1; i <= NF; i += 3) { sy += log($i / $(i + 1)); sl += log($i / $(i + 2)); n++ }
-        printf "| geometric mean | | | | | %.2f | %.2f |\n", exp(sy / n), exp(sl / n) }'
+    for w in "${WORKLOADS[@]}"; do
+        list+="$w $((CGREPS[$w] * CG_SCALE)) ${per[$w.yb15]} ${per[$w.yabasic]} ${per[$w.lua]} ${per[$w.brandy]}"$'\n'
+    done
+    # The rows, then the geometric means of the ratios.
+    printf '%s' "$list" | awk 'function k(x) { return sprintf("%.1fk", x / 1000) }
+        { printf "| %s | %d | %s | %s | %s | %s | %.2f | %.2f | %.2f |\n", $1, $2, k($3), k($4), k($5), k($6),
+              $3 / $4, $3 / $5, $3 / $6
+          for (j = 4; j <= 6; j++) s[j] += log($3 / $j)
+          n++ }
+        END { printf "| geometric mean | | | | | | %.2f | %.2f | %.2f |\n", exp(s[4] / n), exp(s[5] / n), exp(s[6] / n) }'
     echo
-    echo "| start-up (empty program), instructions | yb15 | yabasic | lua |"
-    echo "|---|---:|---:|---:|"
-    awk -v a="${empty[yb15]}" -v b="${empty[yabasic]}" -v c="${empty[lua]}" \
-        'BEGIN { printf "| whole run | %.0fk | %.0fk | %.0fk |\n", a / 1000, b / 1000, c / 1000 }'
+    echo "| start-up (empty program), instructions | yb15 | yabasic | lua | brandy |"
+    echo "|---|---:|---:|---:|---:|"
+    awk -v a="${empty[yb15]}" -v b="${empty[yabasic]}" -v c="${empty[lua]}" -v d="${empty[brandy]}" -v e="$display" \
+        'BEGIN { printf "| whole run | %.0fk | %.0fk | %.0fk | %.0fk |\n", a / 1000, b / 1000, c / 1000, d / 1000
+                 printf "| of it, the display thread | | | | %.0fk |\n", e / 1000 }'
     echo
 }
 
@@ -525,14 +556,18 @@ cores); each part alone: \`bench/run.sh check\`, \`bench/run.sh callgrind\`,
 
 ## How to read it
 
-- The workloads (bench/workloads/) are the same six programs in every language: (a) a float
+- The workloads (bench/workloads/) are the same eight programs in every language: (a) a float
   FOR loop, (b) integer arithmetic with a block IF/ELSE, (c) GOSUB/RETURN, (d) one- and
-  two-dimensional arrays, (e) string building, copying and comparing, (f) a sieve. Each
-  repeats its body r times; the printed checksum does not depend on r and is checked for
+  two-dimensional arrays, (e) string building, copying and comparing, (f) a sieve, and two
+  that look like whole programs rather than kernels: (g) a report generator, ten commented
+  subroutines that format numbers as text (D2STR$, D2HEXSTR$, padding, money columns), read
+  them back (STR2INT%, STR2FLOAT) and total them, and (h) a cellular automaton on a 2-D
+  board, each cell reading its eight neighbours. Each repeats its body r times; the printed checksum does not depend on r and is checked for
   every interpreter before anything is timed (a disagreement stops the run).
 - **Instruction counts** (callgrind) are the figure to compare between revisions: they do
   not depend on the machine's load. A ratio of 2 means yb15 executes twice the instructions
-  of the peer for the same work.
+  of the peer for the same work. brandy's start-up is large (it sets up an SDL display even
+  with the dummy driver) but cancels in the difference of the r and 2r runs.
 - **Wall-clock times**: r is chosen from a short calibration so that yb15 takes about half a
   second (on a busy machine it lands anywhere from 0.3 to 1 s). Ratios above 1 mean yb15 is
   slower. The machine is shared, so single figures move by 10-20 %; the IQR
