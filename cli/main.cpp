@@ -212,6 +212,7 @@ void applylimits(const safetyoptions& s)
 {
     catchsigalrm();
     basic.setmemorylimit(s.memorybytes);
+    basic.setcompiled(!s.nocompile);
     if (s.nofiles)
         basic.setfilepolicy([](const char*, yb_fileaccess, std::string&) { return false; });
     else if (!s.fileroot.empty())

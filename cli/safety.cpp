@@ -74,6 +74,8 @@ void parselongoption(const char* argument, safetyoptions* o)
         o->help = true;
     } else if (std::strcmp(argument, "--no-files") == 0) {
         o->nofiles = true;
+    } else if (std::strcmp(argument, "--no-compile") == 0) {
+        o->nocompile = true;
     } else if ((v = valueof(argument, "--time-limit"))) {
         double seconds;
         if (!parsedecimal(v, &seconds) || seconds <= 0 || seconds > 1e9)
@@ -113,6 +115,7 @@ const char* longusage()
            "--memory-limit=MEGABYTES  - memory the program may take (error 91)\n"
            "--file-root=DIR           - OPEN and KILL only names inside DIR (error 92)\n"
            "--no-files                - deny every OPEN and KILL (error 92)\n"
+           "--no-compile              - run every statement from its text\n"
            "--help                    - this text";
 }
 

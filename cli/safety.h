@@ -15,6 +15,7 @@ struct safetyoptions {
     std::size_t memorybytes = 0;        // 0: no memory limit
     bool nofiles = false;
     std::string fileroot;               // empty: files as the program names them
+    bool nocompile = false;             // every statement from its text
     std::string malformed;              // the message for a malformed option
 };
 

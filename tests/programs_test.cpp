@@ -1,5 +1,8 @@
 // The program tests: every programs/NAME.bas runs through the real yb15 in a
-// fresh temporary directory, with its PRINT output sent to a file by -o.
+// fresh temporary directory, with its PRINT output sent to a file by -o.  It
+// runs twice: as yb15 runs it (compiled statements) and with --no-compile
+// (every statement from its text); both runs must agree byte for byte on
+// the output, the console (stop code, error, line texts) and the exit code.
 //
 // Beside NAME.bas:
 //   NAME.out     the exact bytes the program prints (absent: prints nothing)
@@ -55,30 +58,49 @@ std::vector<std::string> programnames()
 
 class Program : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(Program, Runs)
+struct outcome {
+    int status = 0;
+    std::string console; // without the start and stop times
+    std::string printed;
+    fs::path work;
+};
+
+std::vector<std::pair<std::string, std::string>> expectations(const std::string& name)
+{
+    std::vector<std::pair<std::string, std::string>> keys;
+    std::ifstream in(fs::path(YB_PROGRAM_DIR) / (name + ".expect"));
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t eq = line.find('=');
+        if (!line.empty() && line[0] != '#' && eq != std::string::npos)
+            keys.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    }
+    return keys;
+}
+
+std::string withouttimes(const std::string& console)
+{
+    std::istringstream in(console);
+    std::string line, kept;
+    while (std::getline(in, line))
+        if (line.rfind("Start time=", 0) != 0 && line.rfind("Stop  time=", 0) != 0)
+            kept += line + "\n";
+    return kept;
+}
+
+// Runs the program in a fresh working directory named after it and the
+// variant; the directory stays for the checks of the caller.
+outcome run(const std::string& name, const std::vector<std::pair<std::string, std::string>>& keys,
+            const std::string& variant, const std::string& extra)
 {
     const fs::path dir = YB_PROGRAM_DIR;
-    const std::string name = GetParam();
-    std::vector<std::pair<std::string, std::string>> keys;
-    {
-        std::ifstream in(dir / (name + ".expect"));
-        std::string line;
-        while (std::getline(in, line)) {
-            size_t eq = line.find('=');
-            if (!line.empty() && line[0] != '#' && eq != std::string::npos)
-                keys.emplace_back(line.substr(0, eq), line.substr(eq + 1));
-        }
-    }
-    fs::path work = fs::temp_directory_path() / ("ybprog_" + name + "_" + std::to_string(getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work);
-
-    int exitcode = 0;
-    std::string args, stdinfile = "/dev/null";
+    outcome o;
+    o.work = fs::temp_directory_path() / ("ybprog_" + name + variant + "_" + std::to_string(getpid()));
+    fs::remove_all(o.work);
+    fs::create_directories(o.work);
+    std::string args = extra, stdinfile = "/dev/null";
     for (const auto& [k, v] : keys) {
-        if (k == "exit")
-            exitcode = std::stoi(v);
-        else if (k == "args")
+        if (k == "args")
             args += " " + v;
         else if (k == "stdin")
             stdinfile = (dir / v).string();
@@ -86,22 +108,49 @@ TEST_P(Program, Runs)
             args += " " + shellquote("-r" + (dir / v).string());
         else if (k == "setup") {
             size_t eq = v.find('=');
-            std::ofstream(work / v.substr(0, eq), std::ios::binary) << unescape(v.substr(eq + 1));
+            std::ofstream(o.work / v.substr(0, eq), std::ios::binary) << unescape(v.substr(eq + 1));
         }
     }
-    const fs::path out = work / "out.txt";
-    const fs::path console = work / "console.txt";
-    std::string command = "cd " + shellquote(work.string()) + " && " + shellquote(YB15_PATH) + args + " " +
+    const fs::path out = o.work / "out.txt";
+    const fs::path console = o.work / "console.txt";
+    std::string command = "cd " + shellquote(o.work.string()) + " && " + shellquote(YB15_PATH) + args + " " +
                           shellquote("-o" + out.string()) + " " + shellquote((dir / (name + ".bas")).string()) +
                           " < " + shellquote(stdinfile) + " > " + shellquote(console.string()) + " 2>&1";
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << command;
-    std::string consoletext = readfile(console);
-    EXPECT_EQ(WEXITSTATUS(status), exitcode) << consoletext;
+    o.status = std::system(command.c_str());
+    o.console = readfile(console);
+    o.printed = fs::exists(out) ? readfile(out) : std::string();
+    return o;
+}
+
+TEST_P(Program, Runs)
+{
+    const fs::path dir = YB_PROGRAM_DIR;
+    const std::string name = GetParam();
+    const auto keys = expectations(name);
+    int exitcode = 0;
+    for (const auto& [k, v] : keys)
+        if (k == "exit")
+            exitcode = std::stoi(v);
+
+    outcome text = run(name, keys, "_text", " --no-compile");
+    fs::remove_all(text.work);
+    outcome o = run(name, keys, "", "");
+    ASSERT_TRUE(WIFEXITED(o.status)) << name;
+    const std::string& consoletext = o.console;
+    EXPECT_EQ(WEXITSTATUS(o.status), exitcode) << consoletext;
 
     fs::path expected = dir / (name + ".out");
-    std::string printed = fs::exists(out) ? readfile(out) : std::string();
-    EXPECT_EQ(printed, fs::exists(expected) ? readfile(expected) : std::string()) << consoletext;
+    EXPECT_EQ(o.printed, fs::exists(expected) ? readfile(expected) : std::string()) << consoletext;
+
+    // The text path gives the same run; where a time limit stops it, the
+    // statement it stops at is the machine's choice.
+    bool timed = false;
+    for (const auto& [k, v] : keys)
+        timed = timed || (k == "args" && v.find("--time-limit") != std::string::npos);
+    EXPECT_EQ(text.status, o.status);
+    EXPECT_EQ(text.printed, o.printed);
+    if (!timed)
+        EXPECT_EQ(withouttimes(text.console), withouttimes(o.console));
 
     for (const auto& [k, v] : keys) {
         if (k == "stop") {
@@ -117,14 +166,14 @@ TEST_P(Program, Runs)
             EXPECT_EQ(consoletext.find(unescape(v)), std::string::npos) << "present: " << v << "\n" << consoletext;
         else if (k == "file") {
             size_t eq = v.find('=');
-            fs::path f = work / v.substr(0, eq);
+            fs::path f = o.work / v.substr(0, eq);
             EXPECT_TRUE(fs::exists(f)) << f;
             EXPECT_EQ(readfile(f), unescape(v.substr(eq + 1)));
         } else if (k == "nofile") {
-            EXPECT_FALSE(fs::exists(work / v)) << v;
+            EXPECT_FALSE(fs::exists(o.work / v)) << v;
         }
     }
-    fs::remove_all(work);
+    fs::remove_all(o.work);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Program, ::testing::ValuesIn(programnames()),

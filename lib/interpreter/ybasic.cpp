@@ -133,6 +133,8 @@ int yb_ybasic::runloop()
             break;
         }
         int type = lexprog.gettype();
+        if ((type == lex_operator || type == lex_variable || type == lex_array) && lexprog.runcompiled())
+            continue;
         if (type == lex_operator) {
             if (pausebeforestatement())
                 break;
@@ -216,6 +218,7 @@ void yb_ybasic::reset(int full)
 void yb_ybasic::clear(int full)
 {
     ++jumpgeneration;
+    ++labelgeneration;
     yb_disposetable<yb_label>(labeltable);
     yb_disposetable<yb_label>(fortable);
     gosubstack.removeall();

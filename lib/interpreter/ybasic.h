@@ -150,6 +150,9 @@ public:
     // limit); past it the statement fails with yb_errmemlimit.
     void setmemorylimit(std::size_t bytes) { memory.setlimit(bytes); }
     std::size_t memoryused() const { return memory.getused(); }
+    // Compiled statements on (the default) or off: off, every statement runs
+    // from its text.  The results are the same either way.
+    void setcompiled(bool on) { compiling = on; }
     // An empty policy (the default) allows every name as it is.
     void setfilepolicy(yb_filepolicy policy) { filepolicy = std::move(policy); }
 
@@ -201,6 +204,8 @@ public:
 
 private:
     friend class yb_lex;
+    friend class yb_tier;
+    friend class yb_tiercompiler;
     friend class yb_functoraccessvar;
     friend class yb_functorfindvar;
     friend class yb_functoraccessarray;
@@ -273,6 +278,10 @@ private:
     std::uint64_t tablegeneration;
     // Grows whenever the label or loop tables change.
     std::uint64_t jumpgeneration;
+    // Grows whenever the label table changes.
+    std::uint64_t labelgeneration = 0;
+    // Whether statements may run compiled (setcompiled).
+    bool compiling = true;
     bool running;
     unsigned long long budget;
     // Statements the current run call may still execute.

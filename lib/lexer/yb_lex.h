@@ -153,6 +153,12 @@ public:
             cutatnul(target);
     }
 
+    // Runs compiled statements from here while it can (yb_tier::run).
+    bool runcompiled()
+    {
+        return current && basic && yb_tier::run(*this);
+    }
+
     // Fields read directly by the run loop, the handlers and the host API.
     yb_ybasic* basic;
     int type;
@@ -167,6 +173,8 @@ public:
     std::istream* in;
 
 private:
+    friend class yb_tier;
+    friend class yb_tiercompiler;
     // Set when the stream reads a yb_memorybuf: positions come from its
     // pointers without a virtual call.  ios is the stream's state, reached
     // without going through the virtual base each time.

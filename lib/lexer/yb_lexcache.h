@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "../compiled/yb_compiled.h"
 #include "../foundation/yb_memory.h"
 
 class yb_operator;
@@ -86,6 +87,11 @@ struct yb_lexentry {
     yb_userfun* foundfun;
     yb_varone* foundvar;
     yb_vararray* foundarray;
+    std::uint32_t statement; // the compiled statement beginning here, from 1
+    // Failed attempts to compile the statement here, in the tables'
+    // generation failedin: after a few, it is left to the text path.
+    std::uint8_t failures;
+    std::uint64_t failedin;
 };
 
 class yb_lexcache {
@@ -105,6 +111,7 @@ public:
         decltype(index)().swap(index);
         decltype(skips)().swap(skips);
         decltype(exprs)().swap(exprs);
+        compiled.clear();
         index.assign(size + 1, 0);
     }
     bool covers(std::uint64_t id) const { return id == textid; }
@@ -118,6 +125,7 @@ public:
     }
 
     std::vector<yb_compiledexpr, yb_countedallocator<yb_compiledexpr>> exprs;
+    yb_compiledprogram compiled;
 
     // Where a skip of the given kind that begins at offset ends: a skip
     // reads only text, so its end never changes.

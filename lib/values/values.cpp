@@ -4,37 +4,29 @@
 #include <limits>
 
 #include "../foundation/yb_err.h"
+#include "yb_arith.h"
 #include "yb_var.h"
 
 namespace {
 
-// 32-bit two's-complement arithmetic without signed overflow.
-int wrapadd(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
-int wrapsub(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b)); }
-int wrapmul(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) * static_cast<unsigned>(b)); }
+int wrapadd(int a, int b) { return yb_arith::add(a, b); }
+int wrapsub(int a, int b) { return yb_arith::sub(a, b); }
+int wrapmul(int a, int b) { return yb_arith::mul(a, b); }
 int wrapdiv(int a, int b)
 {
     if (b == 0)
         yb_errorgeneration(yb_err1);
-    if (b == -1)
-        return wrapsub(0, a); // INT_MIN / -1 wraps to INT_MIN
-    return a / b;
+    return yb_arith::div(a, b);
 }
 
-float floatpower(float a, float b) { return static_cast<float>(std::pow(static_cast<double>(a), static_cast<double>(b))); }
+float floatpower(float a, float b) { return yb_arith::power(a, b); }
 
 template <class T>
 bool relation(T a, T b, yb_var::yb_type_if code)
 {
-    switch (code) {
-    case yb_var::if_less: return a < b;
-    case yb_var::if_great: return a > b;
-    case yb_var::if_equ: return a == b;
-    case yb_var::if_lessequ: return a <= b;
-    case yb_var::if_greatequ: return a >= b;
-    case yb_var::if_notequ: return a != b;
-    }
-    yb_errorgeneration(yb_err2);
+    if (code < yb_var::if_less || code > yb_var::if_notequ)
+        yb_errorgeneration(yb_err2);
+    return yb_arith::relation(a, b, code);
 }
 
 [[noreturn]] void stringarith() { yb_errorgeneration(yb_err52); }

@@ -41,6 +41,29 @@ public:
     unsigned setsize(const yb_indexvect* indices) { return setsize(indices->getdata(), indices->getcount()); }
     unsigned setsize(const unsigned* indices, unsigned count);
     yb_holder* get() override { return &elements[current]; }
+    // The linear index of the element, found without selecting it; false
+    // where setsize raises an error.
+    bool locate(const unsigned* indices, unsigned count, unsigned* linear) const
+    {
+        if (count != dims.getcount())
+            return false;
+        unsigned l = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            if (indices[i] == 0 || indices[i] - 1 >= dims[i])
+                return false;
+            l += (indices[i] - 1) * multipliers[i];
+        }
+        if (l >= total)
+            return false;
+        *linear = l;
+        return true;
+    }
+    // Selects the element of a linear index locate gave.
+    yb_holder* select(unsigned linear)
+    {
+        current = linear;
+        return &elements[linear];
+    }
     // The name followed by the current linear index in decimal.
     yb_type_name* bigname() override;
     const unsigned* getsize(unsigned* count) const

@@ -1,0 +1,300 @@
+// The chain of compiled statements: each runs on typed slots and names the
+// statement after it; the lexer is brought back only where the chain ends.
+#include "../interpreter/ybasic.h"
+#include "../values/yb_arith.h"
+#include "yb_compiled.h"
+
+namespace {
+
+union slot {
+    int i;
+    float f;
+};
+
+// What a statement tells the chain: go on at resume[0] or resume[1], or
+// leave in front of it because a guard failed (nothing has changed).
+const int guardfailed = -1;
+
+// The element the int indices on top of the stack select, or null where the
+// text path raises an error.
+yb_holder* element(yb_vararray* array, const slot* indices, unsigned count)
+{
+    unsigned values[yb_maxarraydimention];
+    for (unsigned k = 0; k < count; ++k) {
+        if (indices[k].i <= 0)
+            return nullptr;
+        values[k] = static_cast<unsigned>(indices[k].i);
+    }
+    unsigned linear;
+    return array->locate(values, count, &linear) ? array->select(linear) : nullptr;
+}
+
+// Runs the instructions, leaving their results on the stack; false when a
+// guard fails.
+bool evaluate(const yb_cinstr* ip, const yb_cinstr* end, slot*& sp)
+{
+    for (; ip != end; ++ip) {
+        switch (ip->op) {
+        case yb_cinstr::pushint: (sp++)->i = ip->arg.i; break;
+        case yb_cinstr::pushfloat: (sp++)->f = ip->arg.f; break;
+        case yb_cinstr::loadint: (sp++)->i = *ip->arg.pi; break;
+        case yb_cinstr::loadfloat: (sp++)->f = *ip->arg.pf; break;
+        case yb_cinstr::elemint:
+        case yb_cinstr::elemfloat: {
+            sp -= ip->count;
+            yb_holder* h = element(ip->arg.array, sp, ip->count);
+            if (!h)
+                return false;
+            if (ip->op == yb_cinstr::elemint)
+                sp->i = static_cast<yb_int*>(h->getptr())->value;
+            else
+                sp->f = static_cast<yb_float*>(h->getptr())->value;
+            ++sp;
+            break;
+        }
+        case yb_cinstr::tofloat: sp[-1].f = static_cast<float>(sp[-1].i); break;
+        case yb_cinstr::tofloatunder: sp[-2].f = static_cast<float>(sp[-2].i); break;
+        case yb_cinstr::toindex: {
+            slot& s = sp[-1 - ip->count];
+            s.i = yb_floattoint(s.f);
+            break;
+        }
+        case yb_cinstr::addi: --sp; sp[-1].i = yb_arith::add(sp[-1].i, sp[0].i); break;
+        case yb_cinstr::subi: --sp; sp[-1].i = yb_arith::sub(sp[-1].i, sp[0].i); break;
+        case yb_cinstr::muli: --sp; sp[-1].i = yb_arith::mul(sp[-1].i, sp[0].i); break;
+        case yb_cinstr::divi:
+            --sp;
+            if (sp[0].i == 0)
+                return false;
+            sp[-1].i = yb_arith::div(sp[-1].i, sp[0].i);
+            break;
+        case yb_cinstr::powi:
+            --sp;
+            sp[-1].i = yb_floattoint(yb_arith::power(static_cast<float>(sp[-1].i), static_cast<float>(sp[0].i)));
+            break;
+        case yb_cinstr::negi: sp[-1].i = yb_arith::sub(0, sp[-1].i); break;
+        case yb_cinstr::addf: --sp; sp[-1].f = sp[-1].f + sp[0].f; break;
+        case yb_cinstr::subf: --sp; sp[-1].f = sp[-1].f - sp[0].f; break;
+        case yb_cinstr::mulf: --sp; sp[-1].f = sp[-1].f * sp[0].f; break;
+        case yb_cinstr::divf:
+            --sp;
+            if (sp[0].f == 0.0f)
+                return false;
+            sp[-1].f = sp[-1].f / sp[0].f;
+            break;
+        case yb_cinstr::powf: --sp; sp[-1].f = yb_arith::power(sp[-1].f, sp[0].f); break;
+        case yb_cinstr::negf: sp[-1].f = -sp[-1].f; break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+class yb_tier::chain {
+public:
+    chain(yb_ybasic& basic, const yb_compiledprogram& program) : basic(basic), program(program) {}
+
+    bool run(const yb_cexpr& e, slot*& sp) const
+    {
+        const yb_cinstr* first = program.code.data() + e.first;
+        return evaluate(first, first + e.length, sp);
+    }
+
+    int assign(const yb_cassign& a) const
+    {
+        slot stack[16];
+        slot* sp = stack;
+        yb_holder* target = nullptr;
+        if (a.array) {
+            if (!run(a.indices, sp))
+                return guardfailed;
+            unsigned count = a.indices.results;
+            sp -= count;
+            // The element is selected after the expression, as the text
+            // selects it again before it stores.
+            slot indices[yb_maxarraydimention];
+            for (unsigned k = 0; k < count; ++k)
+                indices[k] = sp[k];
+            if (!run(a.value, sp) || !(target = element(a.array, indices, count)))
+                return guardfailed;
+        } else if (!run(a.value, sp)) {
+            return guardfailed;
+        }
+        slot v = sp[-1];
+        void* to = target ? (a.intarget ? static_cast<void*>(&static_cast<yb_int*>(target->getptr())->value)
+                                        : static_cast<void*>(&static_cast<yb_float*>(target->getptr())->value))
+                          : a.slot;
+        if (a.intarget)
+            *static_cast<int*>(to) = a.value.isint ? v.i : yb_floattoint(v.f);
+        else
+            *static_cast<float*>(to) = a.value.isint ? static_cast<float>(v.i) : v.f;
+        return 0;
+    }
+
+    int branch(const yb_cbranch& b) const
+    {
+        slot stack[16];
+        slot* sp = stack;
+        if (!run(b.left, sp) || !run(b.right, sp))
+            return guardfailed;
+        bool holds = b.isint ? yb_arith::relation(stack[0].i, stack[1].i, b.relation)
+                             : yb_arith::relation(stack[0].f, stack[1].f, b.relation);
+        return holds ? 0 : 1;
+    }
+
+    // The counter takes the step in its own type, then is compared with the
+    // limit: resume[0] goes back into the body, resume[1] leaves the loop.
+    static int next(const yb_cnext& n)
+    {
+        bool holds;
+        if (n.intcounter) {
+            int& c = *static_cast<int*>(n.counter);
+            c = n.intstep ? yb_arith::add(c, n.step.i) : yb_floattoint(static_cast<float>(c) + n.step.f);
+            holds = n.intlimit ? yb_arith::relation(c, n.limit.i, n.condition)
+                               : yb_arith::relation(static_cast<float>(c), n.limit.f, n.condition);
+        } else {
+            float& c = *static_cast<float*>(n.counter);
+            c = n.intstep ? c + static_cast<float>(n.step.i) : c + n.step.f;
+            holds = yb_arith::relation(c, n.intlimit ? static_cast<float>(n.limit.i) : n.limit.f, n.condition);
+        }
+        return holds ? 0 : 1;
+    }
+
+    int gosub(const yb_cstatement& s) const
+    {
+        if (!basic.gosubroom())
+            return guardfailed;
+        try {
+            basic.pushgosub(std::streampos(std::streamoff(s.u.returnto)));
+        } catch (...) {
+            return guardfailed;
+        }
+        return 0;
+    }
+
+    // Runs one statement: which resume follows it, or guardfailed.
+    int execute(const yb_cstatement& s, std::uint32_t* returnto) const
+    {
+        switch (s.kind) {
+        case yb_ckind::assign: return assign(s.u.assign);
+        case yb_ckind::branch: return branch(s.u.branch);
+        case yb_ckind::next: return next(s.u.next);
+        case yb_ckind::gosub: return gosub(s);
+        case yb_ckind::ret: {
+            std::streampos pos;
+            if (!basic.popgosub(&pos))
+                return guardfailed;
+            *returnto = static_cast<std::uint32_t>(std::streamoff(pos));
+            return 0;
+        }
+        default: return 0;
+        }
+    }
+
+private:
+    yb_ybasic& basic;
+    const yb_compiledprogram& program;
+};
+
+
+// A statement is compiled once the text path has run it and left its
+// records; one that still fails after a few attempts in the same tables'
+// generation is not tried again until they change.
+std::uint32_t yb_tier::attempt(yb_lex& lex, std::uint32_t entry, std::uint32_t offset)
+{
+    const std::uint8_t maxattempts = 3;
+    yb_lexentry& e = lex.cache->entry(entry);
+    std::uint64_t generation = lex.basic->tablegeneration;
+    if (e.failedin != generation) {
+        e.failedin = generation;
+        e.failures = 0;
+    }
+    if (e.failures >= maxattempts)
+        return 0;
+    std::uint32_t n = 0;
+    try {
+        n = compile(lex, entry, offset);
+    } catch (const std::bad_alloc&) {
+    }
+    if (!n)
+        ++lex.cache->entry(entry).failures;
+    return n;
+}
+
+std::uint32_t yb_tier::statementat(yb_lex& lex, std::uint32_t offset)
+{
+    yb_lexcache& cache = *lex.cache;
+    for (;;) {
+        std::uint32_t n = cache.find(offset);
+        if (!n)
+            return 0;
+        const yb_lexentry& e = cache.entry(n);
+        if (e.name)
+            return e.statement ? e.statement : attempt(lex, n, offset);
+        if (e.kind != lex_eol && e.kind != lex_decimal)
+            return 0;
+        offset = e.end;
+    }
+}
+
+bool yb_tier::run(yb_lex& lex)
+{
+    yb_ybasic& basic = *lex.basic;
+    if (basic.stepmode == 1 || basic.stopcode == BREAKBEFOREOPERATOR || !basic.compiling)
+        return false;
+    yb_compiledprogram& program = lex.cache->compiled;
+    chain c(basic, program);
+    std::uint32_t s = statementat(lex, static_cast<std::uint32_t>(std::streamoff(lex.putbackpos)));
+    std::uint32_t leave = 0;
+    bool ran = false;
+    while (s) {
+        const yb_cstatement* st = &program.statements[s - 1];
+        leave = st->start;
+        if (st->tables != basic.tablegeneration || st->jumps != *st->jumpsource) {
+            std::uint32_t n = lex.cache->find(st->start);
+            if (!n || !attempt(lex, n, st->start))
+                break;
+            st = &program.statements[s - 1];
+        }
+        if (st->keyword && (st->keyword->before != flbreak_off || st->keyword->after != flbreak_off))
+            break;
+        bool counted = basic.attention.load(std::memory_order_relaxed);
+        if (counted && (!basic.budget || basic.remaining == 0 || basic.interrupted.load()))
+            break;
+        std::uint32_t returnto = 0;
+        int which = c.execute(*st, &returnto);
+        if (which == guardfailed)
+            break;
+        if (st->kind != yb_ckind::ret && st->resume[which] == yb_cstatement::unknown) {
+            // Where the text goes on is not known yet: the text path runs
+            // the statement and learns it, and it is compiled again.
+            program.statements[s - 1].tables = yb_cstatement::stale;
+            break;
+        }
+        ran = true;
+        if (counted)
+            --basic.remaining;
+        if (st->keyword) {
+            basic.curoperator = st->keyword;
+            basic.stopcode = 0;
+        }
+        if (st->kind == yb_ckind::ret) {
+            leave = returnto;
+            s = statementat(lex, returnto);
+            continue;
+        }
+        leave = st->resume[which];
+        std::uint32_t follow = st->follow[which];
+        if (!follow) {
+            follow = statementat(lex, leave);
+            program.statements[s - 1].follow[which] = follow;
+        }
+        s = follow;
+    }
+    if (!ran)
+        return false;
+    lex.memory->setoffset(leave);
+    lex.get_lex();
+    return true;
+}

@@ -1,0 +1,163 @@
+// Compiled statements: the fast tier for a program held in memory.
+//
+// How compiled code and the text path meet:
+// - The text path (the run loop and the statement handlers reading lexemes)
+//   is the reference for every behaviour.  It runs each statement first and
+//   leaves what it learnt in the lexeme cache: the expressions it evaluated,
+//   where an assignment's expression begins, the parts of an IF, the counter
+//   of a NEXT, the ends of skipped blocks.
+// - The next time the run loop stands on that statement, the statement is
+//   translated from those records into a yb_cstatement: variables resolved
+//   to their value slots, literals converted, every operation typed, jumps
+//   resolved to offsets.  A statement the tier does not know (PRINT, FOR, a
+//   call, a string...) is not translated and always runs from its text.
+// - A chain of compiled statements then runs back to back, each naming the
+//   statement that follows it.  The lexer stands still meanwhile; when the
+//   chain ends, the stream is put at the offset where the text path would
+//   stand after the last statement run, and the lexeme there is read.
+// - The chain ends in front of a statement that has no compiled form, was
+//   compiled for other tables (a variable made or deleted, DIM, a new host
+//   function, STOP, a new loop record for NEXT, a new load), carries a break
+//   flag, or meets a pause of the budget or an interrupt.  It ends too when a
+//   guard fails inside a statement (division by zero, an index out of range,
+//   RETURN without GOSUB, the GOSUB stack full): such a statement has changed
+//   nothing yet, and the text path runs it again and raises the error where
+//   the text raises it.
+// - In step mode (the run stops at every line end) nothing compiled runs.
+#ifndef YB_COMPILED_H
+#define YB_COMPILED_H
+
+#include <cstdint>
+#include <vector>
+
+#include "../foundation/yb_memory.h"
+
+class yb_lex;
+class yb_ybasic;
+class yb_operator;
+class yb_vararray;
+struct yb_lexentry;
+struct yb_compiledexpr;
+
+// One instruction of a typed expression.  The operands live on a small
+// stack of int or float slots; the types are known when it is compiled.
+struct yb_cinstr {
+    enum code : std::uint8_t {
+        pushint, pushfloat,      // a literal
+        loadint, loadfloat,      // a scalar's value slot
+        elemint, elemfloat,      // an element: count indices on the stack
+        tofloat, tofloatunder,   // int to float: the top slot, the one below
+        toindex,                 // float to int as an index is converted
+        addi, subi, muli, divi, powi, negi,
+        addf, subf, mulf, divf, powf, negf
+    };
+    code op;
+    std::uint8_t count;
+    union {
+        int i;
+        float f;
+        const int* pi;
+        const float* pf;
+        yb_vararray* array;
+    } arg;
+};
+
+// A typed expression: a stretch of the program's instructions leaving
+// results slots (more than one for an index list) of type isint or float.
+struct yb_cexpr {
+    std::uint32_t first;
+    std::uint16_t length;
+    std::uint8_t results;
+    bool isint;
+};
+
+// One record type per kind of statement.
+struct yb_cassign {
+    yb_cexpr value;
+    yb_cexpr indices;      // an element target: its index list
+    yb_vararray* array;    // null for a scalar target
+    void* slot;            // a scalar target: its int or float
+    bool intarget;         // the target holds an int
+};
+
+struct yb_cbranch {
+    yb_cexpr left, right;
+    std::uint8_t relation;
+    bool isint;            // both sides int: compared as ints, else as floats
+};
+
+struct yb_cnext {
+    void* counter;         // the counter's int or float
+    bool intcounter, intstep, intlimit;
+    std::uint8_t condition;
+    union {
+        int i;
+        float f;
+    } step, limit;
+};
+
+enum class yb_ckind : std::uint8_t { assign, branch, next, jump, gosub, ret, pass };
+
+struct yb_cstatement {
+    yb_ckind kind;
+    yb_operator* keyword;   // the statement's keyword, null for an assignment
+    std::uint32_t start;    // offset of its first lexeme
+    // The generations it was compiled for: the tables of variables, arrays
+    // and functions, and the one jumpsource points to (the loop table for
+    // NEXT, the label table for GOTO and GOSUB, else the first one again).
+    // tables is stale when a resume it needed was unknown: the statement is
+    // compiled again after the text path has run it.
+    std::uint64_t tables, jumps;
+    const std::uint64_t* jumpsource;
+    static const std::uint64_t stale = ~std::uint64_t(0);
+    // Where the text path goes on after it: resume[0] as a rule, resume[1]
+    // for a false IF and a NEXT that leaves its loop (unknown: the chain
+    // ends there); follow[] the compiled statements found there, from 1.
+    static const std::uint32_t unknown = 0xffffffff;
+    std::uint32_t resume[2];
+    std::uint32_t follow[2];
+    // Its instructions in the program's code.
+    std::uint32_t codefirst, codelength;
+    union {
+        yb_cassign assign;
+        yb_cbranch branch;
+        yb_cnext next;
+        std::uint32_t returnto; // GOSUB: where its RETURN lands
+    } u;
+};
+
+// The compiled statements of one program text, kept with its lexeme cache.
+class yb_compiledprogram {
+public:
+    std::vector<yb_cstatement, yb_countedallocator<yb_cstatement>> statements;
+    std::vector<yb_cinstr, yb_countedallocator<yb_cinstr>> code;
+
+    void clear()
+    {
+        decltype(statements)().swap(statements);
+        decltype(code)().swap(code);
+    }
+};
+
+// The tier's two halves: translation (compile.cpp) and the chain
+// (execute.cpp).  Both work on the lexer's cache and the interpreter.
+class yb_tier {
+public:
+    // Runs compiled statements from the lexer's current lexeme, a statement
+    // start, while it can.  True when at least one ran: the lexer then stands
+    // on the lexeme where the text path goes on.  False: nothing ran and the
+    // lexer is untouched.
+    static bool run(yb_lex& lex);
+
+private:
+    friend class yb_tiercompiler;
+    class chain;
+    // The compiled statement beginning at the offset (passing line ends and
+    // label numbers first, as the run loop does), compiled now when it can
+    // be; 0 when there is none.
+    static std::uint32_t statementat(yb_lex& lex, std::uint32_t offset);
+    static std::uint32_t attempt(yb_lex& lex, std::uint32_t entry, std::uint32_t offset);
+    static std::uint32_t compile(yb_lex& lex, std::uint32_t entry, std::uint32_t offset);
+};
+
+#endif
