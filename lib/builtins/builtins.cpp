@@ -2,15 +2,17 @@
 // text results are fresh new[] buffers that the interpreter releases.
 #include "yb_builtins.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <locale>
 #include <memory>
 #include <sstream>
 
 #include "../interpreter/ybasic.h"
+#include "../values/yb_floatchars.h"
 
 // Every built-in has the host-function argument list; most use only part of
 // it.
@@ -118,49 +120,156 @@ char* yb_fun_clk(ARGS)
     return r.release();
 }
 
+namespace {
+
+bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
+
+// The white space that formatted extraction skips in the classic locale.
+bool isspacechar(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+const char* skipdigits(const char* p)
+{
+    while (isdigitchar(*p))
+        ++p;
+    return p;
+}
+
+const char* skipspace(const char* p)
+{
+    while (isspacechar(*p))
+        ++p;
+    return p;
+}
+
+// A float as an output stream writes it with its default settings: %g of
+// the value as double, six significant digits, "inf", "-inf", "nan" and
+// "-nan" for the specials.  to_chars always writes a point; where the
+// library has no floating-point to_chars (emscripten's libc++), snprintf is
+// used, and that C library writes a point whatever the locale.
+char* writefloat(char* first, char* last, float x)
+{
+#if defined(__cpp_lib_to_chars)
+    return std::to_chars(first, last, x, std::chars_format::general, 6).ptr;
+#else
+    int n = std::snprintf(first, static_cast<std::size_t>(last - first), "%.6g", static_cast<double>(x));
+    return first + n;
+#endif
+}
+
+std::from_chars_result readfloatchars(const char* first, const char* last, float& value)
+{
+#if defined(__cpp_lib_to_chars)
+    return std::from_chars(first, last, value);
+#else
+    return yb_fromchars_float(first, last, value);
+#endif
+}
+
+// Whether a number that from_chars found out of range is too large rather
+// than too small: the power of ten of its first nonzero digit, exponent
+// included, is not negative.  The mantissa has a nonzero digit, or it would
+// have read as zero.
+bool toolarge(const char* mantissa, const char* point, const char* exponent, const char* end)
+{
+    const char* first = mantissa;
+    while (*first == '0' || *first == '.')
+        ++first;
+    long long power = first < point ? point - first - 1 : point - first;
+    if (!exponent)
+        return power >= 0;
+    if (*exponent == '+')
+        ++exponent;
+    long long e = 0;
+    if (std::from_chars(exponent, end, e).ec != std::errc())
+        return *exponent != '-';
+    return e >= -power;
+}
+
+// The first number of the text as `stream >> float` reads it: white space,
+// a sign, digits with at most one point, then an exponent if an e follows
+// the digits.  The stream takes all of that before it converts, so an e
+// without exponent digits ("1e", "1e+") fails the whole read; so does a
+// value beyond the float range.  A value too small for a float reads as the
+// zero of its sign.  A failed read gives 0.
+float readfloat(const char* text)
+{
+    const char* sign = skipspace(text);
+    const char* mantissa = sign + (*sign == '+' || *sign == '-');
+    const char* point = skipdigits(mantissa);
+    const char* end = *point == '.' ? skipdigits(point + 1) : point;
+    if (point == mantissa && end - point <= 1)
+        return 0;
+    const char* exponent = nullptr;
+    if (*end == 'e' || *end == 'E') {
+        exponent = end + 1;
+        const char* digits = exponent + (*exponent == '+' || *exponent == '-');
+        if (!isdigitchar(*digits))
+            return 0;
+        end = skipdigits(digits);
+    }
+    // from_chars takes a minus sign but no plus.
+    float v = 0;
+    std::from_chars_result r = readfloatchars(*sign == '-' ? sign : mantissa, end, v);
+    if (r.ec == std::errc())
+        return v;
+    if (*sign == '-' && !toolarge(mantissa, point, exponent, end))
+        return -0.0f;
+    return 0;
+}
+
+// The first number of the text as `stream >> int` reads it: white space, a
+// sign, decimal digits.  A value beyond the int range fails, and a failed
+// read gives 0.
+int readint(const char* text)
+{
+    const char* p = skipspace(text);
+    // from_chars takes a minus sign but no plus.
+    if (*p == '+' && isdigitchar(p[1]))
+        ++p;
+    int v = 0;
+    if (std::from_chars(p, skipdigits(p + (*p == '-')), v).ec != std::errc())
+        return 0;
+    return v;
+}
+
+} // namespace
+
+// The number is written straight into the result buffer; at most a dozen
+// characters of it are ever used.
 char* yb_fun_digit2str(ARGS)
 {
-    textresult r(yb_maxlengthstring);
+    char* text = new char[yb_maxlengthstring];
+    char* last = text + yb_maxlengthstring - 1;
+    char* end = text;
     if (floatpos[0])
-        r.stream() << floatval[0];
+        end = writefloat(text, last, floatval[0]);
     else if (intpos[0])
-        r.stream() << intval[0];
-    return r.release();
+        end = std::to_chars(text, last, intval[0]).ptr;
+    *end = yb_const_endstring;
+    return text;
 }
 
 char* yb_fun_digit2hexstr(ARGS)
 {
-    textresult r(yb_maxlengthstring);
-    if (intpos[0])
-        r.stream() << "0x" << std::hex << static_cast<unsigned>(intval[0]);
-    return r.release();
-}
-
-namespace {
-// The first string read as the formatted extraction of T reads it; 0 when
-// there is no string or no number.
-template <class T>
-T extractnumber(const unsigned* strpos, const char* strval)
-{
-    if (strpos[0] == 0)
-        return 0;
-    std::istringstream in(strval);
-    in.imbue(std::locale::classic());
-    T v = 0;
-    if (!(in >> v))
-        return 0;
-    return v;
-}
+    char* text = new char[yb_maxlengthstring];
+    char* end = text;
+    if (intpos[0]) {
+        text[0] = '0';
+        text[1] = 'x';
+        end = std::to_chars(text + 2, text + yb_maxlengthstring - 1, static_cast<unsigned>(intval[0]), 16).ptr;
+    }
+    *end = yb_const_endstring;
+    return text;
 }
 
 float str2flo(ARGS)
 {
-    return extractnumber<float>(strpos, strval);
+    return strpos[0] ? readfloat(strval) : 0;
 }
 
 int str2int(ARGS)
 {
-    return extractnumber<int>(strpos, strval);
+    return strpos[0] ? readint(strval) : 0;
 }
 
 void yb_registerbuiltins(yb_ybasic* basic)
