@@ -203,7 +203,6 @@ private:
 // generation is not tried again until they change.
 std::uint32_t yb_tier::attempt(yb_lex& lex, std::uint32_t entry, std::uint32_t offset)
 {
-    const std::uint8_t maxattempts = 3;
     yb_lexentry& e = lex.cache->entry(entry);
     std::uint64_t generation = lex.basic->tablegeneration;
     if (e.failedin != generation) {

@@ -148,6 +148,8 @@ public:
     // on the lexeme where the text path goes on.  False: nothing ran and the
     // lexer is untouched.
     static bool run(yb_lex& lex);
+    // Attempts to compile a statement in one generation of the tables.
+    static const std::uint8_t maxattempts = 3;
 
 private:
     friend class yb_tiercompiler;

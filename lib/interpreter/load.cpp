@@ -4,13 +4,6 @@
 
 #include "ybasic.h"
 
-namespace {
-std::time_t now()
-{
-    return std::time(nullptr);
-}
-}
-
 void yb_ybasic::load(std::istream* program, int full)
 {
     checkidle();

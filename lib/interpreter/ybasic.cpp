@@ -8,11 +8,6 @@
 
 namespace {
 
-std::time_t now()
-{
-    return std::time(nullptr);
-}
-
 // The statement table: slots 0 to 21, in this order.
 struct statement {
     const char* keyword;

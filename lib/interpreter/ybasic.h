@@ -211,6 +211,8 @@ private:
     friend class yb_functoraccessarray;
 
     int runloop();
+    // The clock of timestart and timestop.
+    static std::time_t now() { return std::time(nullptr); }
     // In front of each statement: true when run must pause there (the stop
     // code is set and the statement's first lexeme put back).  One flag
     // covers the budget and the interrupt, so that a run with neither pays

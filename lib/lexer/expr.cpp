@@ -24,24 +24,12 @@ public:
     depthguard& operator=(const depthguard&) = delete;
 };
 
-// Applies the operator of the lexeme kind to the two holders; the result ends
-// in left, the other operand is destroyed.
-void combine(yb_holder* left, yb_holder* right, int op)
+// Applies the operator to the two holders; the result ends in left, the
+// other operand is destroyed.
+void combine(yb_holder* left, yb_holder* right, yb_exprop::code op)
 {
     yb_var* l = left->getptr();
-    yb_var* r = right->getptr();
-    yb_var* res;
-    switch (op) {
-    case lex_plus: res = l->addv(r); break;
-    case lex_minus: res = l->subv(r); break;
-    case lex_asterisk: res = l->mulv(r); break;
-    case lex_slash:
-        if (r->eq())
-            yb_errorgeneration(yb_err1);
-        res = l->divv(r);
-        break;
-    default: res = l->pwwv(r); break;
-    }
+    yb_var* res = yb_apply(l, right->getptr(), op);
     if (res == l) {
         right->clear();
     } else {
@@ -52,15 +40,29 @@ void combine(yb_holder* left, yb_holder* right, int op)
 
 } // namespace
 
+yb_var* yb_apply(yb_var* l, yb_var* r, yb_exprop::code op)
+{
+    switch (op) {
+    case yb_exprop::add: return l->addv(r);
+    case yb_exprop::sub: return l->subv(r);
+    case yb_exprop::mul: return l->mulv(r);
+    case yb_exprop::div:
+        if (r->eq())
+            yb_errorgeneration(yb_err1);
+        return l->divv(r);
+    default: return l->pwwv(r);
+    }
+}
+
 void yb_lex::exprsum(yb_holder* result)
 {
     exprproduct(result);
     while (type == lex_plus || type == lex_minus) {
-        int op = type;
+        yb_exprop::code op = type == lex_plus ? yb_exprop::add : yb_exprop::sub;
         get_lex();
         yb_holder right;
         exprproduct(&right);
-        record(op == lex_plus ? yb_exprop::add : yb_exprop::sub);
+        record(op);
         combine(result, &right, op);
     }
 }
@@ -69,11 +71,11 @@ void yb_lex::exprproduct(yb_holder* result)
 {
     exprpower(result);
     while (type == lex_asterisk || type == lex_slash) {
-        int op = type;
+        yb_exprop::code op = type == lex_asterisk ? yb_exprop::mul : yb_exprop::div;
         get_lex();
         yb_holder right;
         exprpower(&right);
-        record(op == lex_asterisk ? yb_exprop::mul : yb_exprop::div);
+        record(op);
         combine(result, &right, op);
     }
 }
@@ -86,7 +88,7 @@ void yb_lex::exprpower(yb_holder* result)
         yb_holder right;
         primary(&right);
         record(yb_exprop::pow);
-        combine(result, &right, lex_pow);
+        combine(result, &right, yb_exprop::pow);
     }
 }
 
@@ -120,10 +122,10 @@ void yb_lex::primary(yb_holder* result)
         return;
     case lex_variable: {
         yb_varone* var = foundvar;
-        if (recorder)
+        if (recorder) {
             recorder->ops.push_back(yb_exprop{yb_exprop::loadvar, 0, {0}});
-        if (recorder)
             recorder->ops.back().arg.var = var;
+        }
         result->setptr(var->get()->getptr()->duplicate());
         get_lex();
         return;

@@ -80,8 +80,6 @@ void yb_lex::store(std::uint32_t* slot, yb_compiledexpr&& code)
     }
 }
 
-// An assignment whose expression was recorded: replayed, or evaluated from
-// its text when the replay meets an error.  False when there is no record.
 // The valid record of the expression whose first lexeme begins at the
 // offset, null when there is none.
 yb_compiledexpr* yb_lex::recordat(std::uint32_t exprstart)
@@ -90,6 +88,8 @@ yb_compiledexpr* yb_lex::recordat(std::uint32_t exprstart)
     return first ? compiled(cache->entry(first).expr) : nullptr;
 }
 
+// An assignment whose expression was recorded: replayed, or evaluated from
+// its text when the replay meets an error.  False when there is no record.
 bool yb_lex::assignrecorded(std::uint32_t exprstart, yb_holder* target)
 {
     yb_compiledexpr* code = recordat(exprstart);
@@ -212,30 +212,13 @@ private:
     std::size_t count;
 };
 
-// The operation on two values: the result is held by one of them, which is
-// returned.  An operation that fails leaves both unchanged, and one that
-// returns the right value leaves the left one unchanged.
-yb_var* apply(yb_var* l, yb_var* r, yb_exprop::code op)
-{
-    switch (op) {
-    case yb_exprop::add: return l->addv(r);
-    case yb_exprop::sub: return l->subv(r);
-    case yb_exprop::mul: return l->mulv(r);
-    case yb_exprop::div:
-        if (r->eq())
-            yb_errorgeneration(yb_err1);
-        return l->divv(r);
-    default: return l->pwwv(r);
-    }
-}
-
 // The two top values combined as the evaluator combines them; the one that
 // does not hold the result is destroyed.
 void combine(valuestack& stack, yb_exprop::code op)
 {
     yb_var* r = stack.at(0);
     yb_var* l = stack.at(1);
-    yb_var* res = apply(l, r, op);
+    yb_var* res = yb_apply(l, r, op);
     stack.pop();
     stack.pop();
     stack.push(res);
@@ -292,7 +275,7 @@ void combineliteral(valuestack& stack, const yb_exprop& literal, yb_exprop::code
 {
     withliteral(literal, [&stack, op](yb_var* r) {
         yb_var* l = stack.top();
-        if (apply(l, r, op) != l)
+        if (yb_apply(l, r, op) != l)
             stack.replacetop(r->duplicate());
     });
 }
@@ -333,7 +316,7 @@ void replay(const yb_compiledexpr& code, valuestack& stack)
 // x = x op r in x's own value; r, owned by the caller, may be changed.
 void update(yb_var* x, yb_var* r, yb_exprop::code op)
 {
-    if (apply(x, r, op) != x)
+    if (yb_apply(x, r, op) != x)
         x->asgtake(r);
 }
 

@@ -20,10 +20,10 @@ class yb_userfun;
 class yb_varone;
 class yb_vararray;
 
-// An expression as the evaluator last computed it, in evaluation order: the
-// literals, variable reads and operations it performed, and where the lexeme
-// that ended it begins.  It holds table entries, so it is valid only for the
-// tables' generation it was recorded in.
+class yb_var;
+
+// One step of a recorded expression: a literal, a variable read or an
+// operation.
 struct yb_exprop {
     enum code : std::uint8_t { pushint, pushfloat, pushstr, loadvar, loadelem, add, sub, mul, div, pow, neg };
     code op;
@@ -37,6 +37,16 @@ struct yb_exprop {
     } arg;
 };
 
+// The binary operation of an operator code on two values, used by the
+// evaluator and the replay alike: the result is held by one of them, which
+// is returned.  An operation that fails leaves both unchanged, and one that
+// returns the right value leaves the left one unchanged.
+yb_var* yb_apply(yb_var* l, yb_var* r, yb_exprop::code op);
+
+// An expression as the evaluator last computed it, in evaluation order: the
+// literals, variable reads and operations it performed, and where the lexeme
+// that ended it begins.  It holds table entries, so it is valid only for the
+// tables' generation it was recorded in.
 struct yb_compiledexpr {
     std::uint64_t generation = 0;
     std::uint32_t end = 0;  // offset of the lexeme that ended the expression
