@@ -1,6 +1,7 @@
 // Loads and runs an arbitrary program twice: from a std::istringstream and
 // from a yb_memorystream, whose lexemes and expressions the interpreter
-// caches.  Both runs must print the same, stop the same way and fail with the
+// caches and whose statements run compiled from their second run on (the
+// first stream has neither: every statement runs from its text).  Both runs must print the same, stop the same way and fail with the
 // same code.  A statement budget per run call and a cap on run calls bound
 // the time of each run, a memory limit its size.  A yb_err is an expected
 // outcome; anything else is a finding.
