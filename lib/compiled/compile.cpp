@@ -3,24 +3,71 @@
 // again except the lexemes the cache already holds.
 #include <cstring>
 
+#include "../builtins/yb_builtins.h"
 #include "../interpreter/ybasic.h"
 #include "../statements/yb_forlabel.h"
 #include "yb_compiled.h"
 
 namespace {
 
-// Operand stacks of compiled expressions hold at most this many slots; an
-// expression that needs more runs from its text.
+// Operand stacks of compiled expressions hold at most this many slots, and a
+// call at most this many arguments; a larger expression runs from its text.
 const unsigned maxdepth = 16;
+const unsigned maxarguments = 8;
 
-// The slot of a scalar's value and whether it is an int; null for a string.
-void* valueslot(yb_var* value, bool* isint)
+// The type of a value (an isa code) and where a scalar keeps it: the int or
+// float inside it, or the string value itself.
+void* valueslot(yb_var* value, std::uint8_t* type)
 {
-    switch (value->isA()) {
-    case isa_int: *isint = true; return &static_cast<yb_int*>(value)->value;
-    case isa_float: *isint = false; return &static_cast<yb_float*>(value)->value;
-    default: return nullptr;
+    *type = static_cast<std::uint8_t>(value->isA());
+    switch (*type) {
+    case isa_int: return &static_cast<yb_int*>(value)->value;
+    case isa_float: return &static_cast<yb_float*>(value)->value;
+    default: return &static_cast<yb_str*>(value)->text;
     }
+}
+
+// The built-ins a compiled expression calls directly: they only compute
+// from their arguments.  A host function, or one that replaced a built-in,
+// is called from the text.
+bool purebuiltin(yb_userfun* fun, yb_cinstr* call, std::uint8_t* type)
+{
+    if (auto* f = dynamic_cast<yb_userfunfloat*>(fun)) {
+        yb_funfloat p = f->function();
+        for (yb_funfloat known : {yb_fun_abs, yb_fun_sin, yb_fun_cos, yb_fun_atn, yb_fun_sqr, yb_fun_exp, yb_fun_log,
+                                  yb_fun_log10, str2flo})
+            if (p == known) {
+                call->op = yb_cinstr::callfloat;
+                call->arg.ff = p;
+                *type = isa_float;
+                return true;
+            }
+    } else if (auto* i = dynamic_cast<yb_userfunint*>(fun)) {
+        yb_funint p = i->function();
+        for (yb_funint known : {yb_fun_int, yb_fun_sgn, yb_fun_len, str2int})
+            if (p == known) {
+                call->op = yb_cinstr::callint;
+                call->arg.fi = p;
+                *type = isa_int;
+                return true;
+            }
+    } else if (auto* t = dynamic_cast<yb_userfunstring*>(fun)) {
+        yb_funstring p = t->function();
+        if (!t->keeps() && (p == yb_fun_digit2str || p == yb_fun_digit2hexstr)) {
+            call->op = yb_cinstr::callstr;
+            call->arg.fs = p;
+            *type = isa_string;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the value classes assign a value of this type to a target of that
+// one: numbers to numbers (converted), strings to strings.
+bool assignable(std::uint8_t target, std::uint8_t value)
+{
+    return (target == isa_string) == (value == isa_string);
 }
 
 } // namespace
@@ -54,7 +101,18 @@ private:
     }
     const yb_compiledexpr* recordat(std::uint32_t offset) const;
     const yb_compiledexpr* valid(std::uint32_t number) const;
+    // The types of the values an expression's code leaves on the stack.
+    struct typestack {
+        std::uint8_t type[maxdepth];
+        unsigned depth = 0;
+        void push(std::uint8_t t) { type[depth++] = t; }
+        std::uint8_t top() const { return type[depth - 1]; }
+    };
     bool expression(const yb_compiledexpr& record, unsigned results, yb_cexpr* out, bool indexlist = false);
+    bool operations(const yb_compiledexpr& record, typestack& t, unsigned nesting);
+    bool element(const yb_exprop& op, typestack& t);
+    bool binary(yb_exprop::code op, typestack& t);
+    bool call(std::uint32_t at, typestack& t, unsigned nesting);
     void emit(yb_cinstr::code op, std::uint8_t count = 0)
     {
         yb_cinstr i{};
@@ -80,101 +138,192 @@ const yb_compiledexpr* yb_tiercompiler::recordat(std::uint32_t offset) const
     return e ? valid(e->expr) : nullptr;
 }
 
+// A record the tier can type: made for the tables as they are, and ended
+// where the text path could read on.  A record holding a call is one: it
+// notes the call, and the arguments have records of their own.
 const yb_compiledexpr* yb_tiercompiler::valid(std::uint32_t n) const
 {
     if (!n)
         return nullptr;
     const yb_compiledexpr& r = cache.exprs[n - 1];
-    return r.never || r.generation != basic.tablegeneration ? nullptr : &r;
+    return r.oddend || r.generation != basic.tablegeneration ? nullptr : &r;
 }
 
-// The recorded operations typed.  Strings are left to the text path.
 bool yb_tiercompiler::expression(const yb_compiledexpr& record, unsigned results, yb_cexpr* out, bool indexlist)
 {
-    bool isint[maxdepth];
-    unsigned depth = 0;
+    typestack types;
     out->first = static_cast<std::uint32_t>(code.size());
-    for (const yb_exprop& op : record.ops) {
-        switch (op.op) {
-        case yb_exprop::pushint:
-        case yb_exprop::pushfloat:
-            if (depth == maxdepth)
-                return false;
-            emit(op.op == yb_exprop::pushint ? yb_cinstr::pushint : yb_cinstr::pushfloat);
-            code.back().arg.i = op.arg.i; // the union's bits, int or float
-            isint[depth++] = op.op == yb_exprop::pushint;
-            break;
-        case yb_exprop::loadvar: {
-            bool i;
-            void* slot = valueslot(op.arg.var->get()->getptr(), &i);
-            if (!slot || depth == maxdepth)
-                return false;
-            emit(i ? yb_cinstr::loadint : yb_cinstr::loadfloat);
-            if (i)
-                code.back().arg.pi = static_cast<int*>(slot);
-            else
-                code.back().arg.pf = static_cast<float*>(slot);
-            isint[depth++] = i;
-            break;
-        }
-        case yb_exprop::loadelem: {
-            unsigned n = op.count;
-            unsigned dims;
-            op.arg.array->getsize(&dims);
-            if (n == 0 || n > depth || n != dims)
-                return false;
-            for (unsigned k = 0; k < n; ++k)
-                if (!isint[depth - 1 - k]) {
-                    emit(yb_cinstr::toindex, static_cast<std::uint8_t>(k));
-                    isint[depth - 1 - k] = true;
-                }
-            bool i;
-            if (!valueslot(op.arg.array->get()->getptr(), &i))
-                return false;
-            emit(i ? yb_cinstr::elemint : yb_cinstr::elemfloat, static_cast<std::uint8_t>(n));
-            code.back().arg.array = op.arg.array;
-            depth -= n;
-            isint[depth++] = i;
-            break;
-        }
-        case yb_exprop::neg:
-            if (depth == 0)
-                return false;
-            emit(isint[depth - 1] ? yb_cinstr::negi : yb_cinstr::negf);
-            break;
-        case yb_exprop::pushstr:
-            return false;
-        default: {
-            if (depth < 2)
-                return false;
-            bool both = isint[depth - 1] && isint[depth - 2];
-            if (!both && isint[depth - 2])
-                emit(yb_cinstr::tofloatunder);
-            if (!both && isint[depth - 1])
-                emit(yb_cinstr::tofloat);
-            static const yb_cinstr::code ints[] = {yb_cinstr::addi, yb_cinstr::subi, yb_cinstr::muli, yb_cinstr::divi,
-                                                   yb_cinstr::powi};
-            static const yb_cinstr::code floats[] = {yb_cinstr::addf, yb_cinstr::subf, yb_cinstr::mulf,
-                                                     yb_cinstr::divf, yb_cinstr::powf};
-            unsigned k = op.op - yb_exprop::add;
-            emit(both ? ints[k] : floats[k]);
-            --depth;
-            isint[depth - 1] = both;
-            break;
-        }
-        }
-    }
-    if (depth != results)
+    if (!operations(record, types, 0) || types.depth != results)
         return false;
     // An index list converts every value to an int.
     if (indexlist)
-        for (unsigned k = 0; k < results; ++k)
-            if (!isint[depth - 1 - k])
+        for (unsigned k = 0; k < results; ++k) {
+            std::uint8_t& t = types.type[types.depth - 1 - k];
+            if (t == isa_string)
+                return false;
+            if (t == isa_float)
                 emit(yb_cinstr::toindex, static_cast<std::uint8_t>(k));
+            t = isa_int;
+        }
     out->length = static_cast<std::uint16_t>(code.size() - out->first);
-    out->isint = isint[0];
+    out->type = types.type[0];
     out->results = static_cast<std::uint8_t>(results);
     return code.size() < 0xffff;
+}
+
+// The recorded operations, typed, appended to the code.  Mixed int and
+// float operands are converted as the value classes convert them; an
+// operation the value classes refuse (string arithmetic) is not compiled.
+bool yb_tiercompiler::operations(const yb_compiledexpr& record, typestack& t, unsigned nesting)
+{
+    for (const yb_exprop& op : record.ops) {
+        if (t.depth == maxdepth)
+            return false;
+        switch (op.op) {
+        case yb_exprop::pushint:
+        case yb_exprop::pushfloat:
+            emit(op.op == yb_exprop::pushint ? yb_cinstr::pushint : yb_cinstr::pushfloat);
+            code.back().arg.i = op.arg.i; // the union's bits, int or float
+            t.push(op.op == yb_exprop::pushint ? isa_int : isa_float);
+            break;
+        case yb_exprop::pushstr: {
+            const std::string& text = record.strings[op.arg.str];
+            if (text.find(yb_const_endstring) != std::string::npos)
+                return false;
+            emit(yb_cinstr::pushstr);
+            code.back().arg.literal = &text;
+            t.push(isa_string);
+            break;
+        }
+        case yb_exprop::loadvar: {
+            std::uint8_t type;
+            void* slot = valueslot(op.arg.var->get()->getptr(), &type);
+            static const yb_cinstr::code loads[] = {yb_cinstr::loadfloat, yb_cinstr::loadint, yb_cinstr::loadstr};
+            emit(loads[type]);
+            if (type == isa_int)
+                code.back().arg.pi = static_cast<int*>(slot);
+            else if (type == isa_float)
+                code.back().arg.pf = static_cast<float*>(slot);
+            else
+                code.back().arg.ps = static_cast<yb_type_string*>(slot);
+            t.push(type);
+            break;
+        }
+        case yb_exprop::loadelem:
+            if (!element(op, t))
+                return false;
+            break;
+        case yb_exprop::call:
+            if (nesting > 4 || !call(op.arg.str, t, nesting))
+                return false;
+            break;
+        case yb_exprop::neg:
+            if (t.depth == 0 || t.top() == isa_string)
+                return false;
+            emit(t.top() == isa_int ? yb_cinstr::negi : yb_cinstr::negf);
+            break;
+        default:
+            if (!binary(op.op, t))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool yb_tiercompiler::element(const yb_exprop& op, typestack& t)
+{
+    unsigned n = op.count;
+    unsigned dims;
+    op.arg.array->getsize(&dims);
+    if (n == 0 || n > t.depth || n != dims)
+        return false;
+    for (unsigned k = 0; k < n; ++k) {
+        std::uint8_t& index = t.type[t.depth - 1 - k];
+        if (index == isa_string)
+            return false;
+        if (index == isa_float)
+            emit(yb_cinstr::toindex, static_cast<std::uint8_t>(k));
+    }
+    std::uint8_t type;
+    valueslot(op.arg.array->get()->getptr(), &type);
+    static const yb_cinstr::code elems[] = {yb_cinstr::elemfloat, yb_cinstr::elemint, yb_cinstr::elemstr};
+    emit(elems[type], static_cast<std::uint8_t>(n));
+    code.back().arg.array = op.arg.array;
+    t.depth -= n;
+    t.push(type);
+    return true;
+}
+
+bool yb_tiercompiler::binary(yb_exprop::code op, typestack& t)
+{
+    if (t.depth < 2)
+        return false;
+    std::uint8_t l = t.type[t.depth - 2], r = t.top();
+    if (l == isa_string || r == isa_string) {
+        if (l != r || op != yb_exprop::add)
+            return false;
+        emit(yb_cinstr::concat);
+        --t.depth;
+        return true;
+    }
+    bool both = l == isa_int && r == isa_int;
+    if (!both && l == isa_int)
+        emit(yb_cinstr::tofloatunder);
+    if (!both && r == isa_int)
+        emit(yb_cinstr::tofloat);
+    static const yb_cinstr::code ints[] = {yb_cinstr::addi, yb_cinstr::subi, yb_cinstr::muli, yb_cinstr::divi,
+                                           yb_cinstr::powi};
+    static const yb_cinstr::code floats[] = {yb_cinstr::addf, yb_cinstr::subf, yb_cinstr::mulf, yb_cinstr::divf,
+                                             yb_cinstr::powf};
+    unsigned k = op - yb_exprop::add;
+    emit(both ? ints[k] : floats[k]);
+    --t.depth;
+    t.type[t.depth - 1] = both ? isa_int : isa_float;
+    return true;
+}
+
+// A call of a pure built-in, NAME(argument, ...), read from the cached
+// lexemes around the argument records: the arguments' code, then the call.
+bool yb_tiercompiler::call(std::uint32_t at, typestack& t, unsigned nesting)
+{
+    const yb_lexentry* name = entryat(at);
+    if (!name || !name->name || name->generation != basic.tablegeneration || name->classified != lex_function)
+        return false;
+    yb_cinstr instr{};
+    std::uint8_t result;
+    if (!purebuiltin(name->foundfun, &instr, &result))
+        return false;
+    const yb_lexentry* open = entryat(name->end);
+    if (!open || open->name || open->kind != lex_lp)
+        return false;
+    std::uint32_t offset = open->end;
+    unsigned count = 0;
+    std::uint16_t types = 0;
+    for (;;) {
+        const yb_lexentry* e = entryat(offset);
+        if (!e)
+            return false;
+        if (!e->name && e->kind == lex_rp && count == 0)
+            break;
+        const yb_compiledexpr* argument = valid(e->expr);
+        unsigned before = t.depth;
+        if (!argument || count == maxarguments || !operations(*argument, t, nesting + 1) || t.depth != before + 1)
+            return false;
+        types = static_cast<std::uint16_t>(types | (t.top() << (2 * count)));
+        ++count;
+        const yb_lexentry* after = entryat(argument->end);
+        if (!after || after->name || (after->kind != lex_comma && after->kind != lex_rp))
+            return false;
+        if (after->kind == lex_rp)
+            break;
+        offset = after->end;
+    }
+    instr.count = static_cast<std::uint8_t>(count);
+    instr.types = types;
+    code.push_back(instr);
+    t.depth -= count;
+    t.push(result);
+    return true;
 }
 
 // Where the line that the lexeme after from belongs to ends: the offset of
@@ -255,14 +404,15 @@ bool yb_tiercompiler::keyword()
 bool yb_tiercompiler::assignment()
 {
     const yb_lexentry& e = entry();
-    bool isint = false;
-    void* slot = valueslot(e.foundvar->get()->getptr(), &isint);
+    std::uint8_t type;
+    void* slot = valueslot(e.foundvar->get()->getptr(), &type);
     const yb_compiledexpr* value = e.assignstart ? recordat(e.assignstart) : nullptr;
-    if (!slot || !value || !expression(*value, 1, &s.u.assign.value))
+    if (!value || !expression(*value, 1, &s.u.assign.value) || !assignable(type, s.u.assign.value.type))
         return false;
     s.kind = yb_ckind::assign;
-    s.u.assign.slot = slot;
-    s.u.assign.intarget = isint;
+    // A string target is its holder: the text it holds is replaced.
+    s.u.assign.slot = type == isa_string ? static_cast<void*>(e.foundvar->get()) : slot;
+    s.u.assign.target = type;
     s.resume[0] = value->end;
     return true;
 }
@@ -279,14 +429,16 @@ bool yb_tiercompiler::elementtarget()
     const yb_compiledexpr* value = close && close->assignstart ? recordat(close->assignstart) : nullptr;
     unsigned dims;
     array->getsize(&dims);
-    bool isint = false;
-    if (!value || indices->count != dims || !valueslot(array->get()->getptr(), &isint))
+    std::uint8_t type;
+    if (!value || indices->count != dims)
         return false;
-    if (!expression(*indices, indices->count, &s.u.assign.indices, true) || !expression(*value, 1, &s.u.assign.value))
+    valueslot(array->get()->getptr(), &type);
+    if (!expression(*indices, indices->count, &s.u.assign.indices, true) ||
+        !expression(*value, 1, &s.u.assign.value) || !assignable(type, s.u.assign.value.type))
         return false;
     s.kind = yb_ckind::assign;
     s.u.assign.array = array;
-    s.u.assign.intarget = isint;
+    s.u.assign.target = type;
     s.resume[0] = value->end;
     return true;
 }
@@ -305,18 +457,21 @@ bool yb_tiercompiler::branch()
     std::uint8_t relation = e.ifrelation;
     if (!left || !right || !after || !expression(*left, 1, &s.u.branch.left))
         return false;
-    bool leftint = s.u.branch.left.isint;
+    std::uint8_t l = s.u.branch.left.type;
     if (!expression(*right, 1, &s.u.branch.right))
         return false;
-    bool rightint = s.u.branch.right.isint;
+    std::uint8_t r = s.u.branch.right.type;
+    // A string is compared with a string only.
+    if ((l == isa_string || r == isa_string) && l != r)
+        return false;
     s.kind = yb_ckind::branch;
     s.u.branch.relation = relation;
-    s.u.branch.isint = leftint && rightint;
+    s.u.branch.type = l == r ? l : static_cast<std::uint8_t>(isa_float);
     // Mixed sides compare as floats; the left one is converted after the
     // right has been pushed.
-    if (!s.u.branch.isint && leftint)
+    if (l != r && l == isa_int)
         emit(yb_cinstr::tofloatunder);
-    if (!s.u.branch.isint && rightint)
+    if (l != r && r == isa_int)
         emit(yb_cinstr::tofloat);
     s.u.branch.right.length = static_cast<std::uint16_t>(code.size() - s.u.branch.right.first);
     s.resume[0] = ifafter;
@@ -339,21 +494,25 @@ bool yb_tiercompiler::next()
     yb_varone* counter = e.nextcounter;
     yb_forlabel* record = yb_findcommon<yb_forlabel>(
         yb_type_namestatic(counter->getdata(), counter->getcount()), basic.fortable);
-    bool intcounter, intstep, intlimit;
-    void* slot = valueslot(counter->get()->getptr(), &intcounter);
-    if (!record || !slot || !valueslot(record->step, &intstep) || !valueslot(record->limit, &intlimit))
+    if (!record)
+        return false;
+    std::uint8_t counting, step, limit;
+    void* slot = valueslot(counter->get()->getptr(), &counting);
+    valueslot(record->step, &step);
+    valueslot(record->limit, &limit);
+    if (counting == isa_string || step == isa_string || limit == isa_string)
         return false;
     yb_cnext& n = s.u.next;
     n.counter = slot;
-    n.intcounter = intcounter;
-    n.intstep = intstep;
-    n.intlimit = intlimit;
+    n.intcounter = counting == isa_int;
+    n.intstep = step == isa_int;
+    n.intlimit = limit == isa_int;
     n.condition = static_cast<std::uint8_t>(record->condition);
-    if (intstep)
+    if (n.intstep)
         record->step->cast(&n.step.i);
     else
         record->step->cast(&n.step.f);
-    if (intlimit)
+    if (n.intlimit)
         record->limit->cast(&n.limit.i);
     else
         record->limit->cast(&n.limit.f);

@@ -1,19 +1,31 @@
 // The chain of compiled statements: each runs on typed slots and names the
 // statement after it; the lexer is brought back only where the chain ends.
+#include <cstring>
+#include <memory>
+
 #include "../interpreter/ybasic.h"
 #include "../values/yb_arith.h"
 #include "yb_compiled.h"
 
 namespace {
 
-union slot {
-    int i;
-    float f;
+// A value on the stack: an int or a float, or a view of a terminated text
+// (length characters before the terminator).
+struct slot {
+    union {
+        int i;
+        float f;
+    };
+    const char* text;
+    unsigned length;
 };
 
 // What a statement tells the chain: go on at resume[0] or resume[1], or
 // leave in front of it because a guard failed (nothing has changed).
 const int guardfailed = -1;
+
+// A guard failed in an expression: the statement runs from its text.
+struct guard {};
 
 // The element the int indices on top of the stack select, or null where the
 // text path raises an error.
@@ -29,64 +41,23 @@ yb_holder* element(yb_vararray* array, const slot* indices, unsigned count)
     return array->locate(values, count, &linear) ? array->select(linear) : nullptr;
 }
 
-// Runs the instructions, leaving their results on the stack; false when a
-// guard fails.
-bool evaluate(const yb_cinstr* ip, const yb_cinstr* end, slot*& sp)
+void view(slot& s, const yb_type_string& text)
 {
-    for (; ip != end; ++ip) {
-        switch (ip->op) {
-        case yb_cinstr::pushint: (sp++)->i = ip->arg.i; break;
-        case yb_cinstr::pushfloat: (sp++)->f = ip->arg.f; break;
-        case yb_cinstr::loadint: (sp++)->i = *ip->arg.pi; break;
-        case yb_cinstr::loadfloat: (sp++)->f = *ip->arg.pf; break;
-        case yb_cinstr::elemint:
-        case yb_cinstr::elemfloat: {
-            sp -= ip->count;
-            yb_holder* h = element(ip->arg.array, sp, ip->count);
-            if (!h)
-                return false;
-            if (ip->op == yb_cinstr::elemint)
-                sp->i = static_cast<yb_int*>(h->getptr())->value;
-            else
-                sp->f = static_cast<yb_float*>(h->getptr())->value;
-            ++sp;
-            break;
-        }
-        case yb_cinstr::tofloat: sp[-1].f = static_cast<float>(sp[-1].i); break;
-        case yb_cinstr::tofloatunder: sp[-2].f = static_cast<float>(sp[-2].i); break;
-        case yb_cinstr::toindex: {
-            slot& s = sp[-1 - ip->count];
-            s.i = yb_floattoint(s.f);
-            break;
-        }
-        case yb_cinstr::addi: --sp; sp[-1].i = yb_arith::add(sp[-1].i, sp[0].i); break;
-        case yb_cinstr::subi: --sp; sp[-1].i = yb_arith::sub(sp[-1].i, sp[0].i); break;
-        case yb_cinstr::muli: --sp; sp[-1].i = yb_arith::mul(sp[-1].i, sp[0].i); break;
-        case yb_cinstr::divi:
-            --sp;
-            if (sp[0].i == 0)
-                return false;
-            sp[-1].i = yb_arith::div(sp[-1].i, sp[0].i);
-            break;
-        case yb_cinstr::powi:
-            --sp;
-            sp[-1].i = yb_floattoint(yb_arith::power(static_cast<float>(sp[-1].i), static_cast<float>(sp[0].i)));
-            break;
-        case yb_cinstr::negi: sp[-1].i = yb_arith::sub(0, sp[-1].i); break;
-        case yb_cinstr::addf: --sp; sp[-1].f = sp[-1].f + sp[0].f; break;
-        case yb_cinstr::subf: --sp; sp[-1].f = sp[-1].f - sp[0].f; break;
-        case yb_cinstr::mulf: --sp; sp[-1].f = sp[-1].f * sp[0].f; break;
-        case yb_cinstr::divf:
-            --sp;
-            if (sp[0].f == 0.0f)
-                return false;
-            sp[-1].f = sp[-1].f / sp[0].f;
-            break;
-        case yb_cinstr::powf: --sp; sp[-1].f = yb_arith::power(sp[-1].f, sp[0].f); break;
-        case yb_cinstr::negf: sp[-1].f = -sp[-1].f; break;
-        }
+    s.text = text.getdata();
+    s.length = text.getcount() - 1;
+}
+
+bool stringrelation(const slot& l, const slot& r, int code)
+{
+    bool equal = l.length == r.length && std::memcmp(l.text, r.text, l.length) == 0;
+    switch (code) {
+    case yb_var::if_less: return compareless(l.text, r.text, l.length, r.length);
+    case yb_var::if_great: return comparegreat(l.text, r.text, l.length, r.length);
+    case yb_var::if_equ: return equal;
+    case yb_var::if_lessequ: return !comparegreat(l.text, r.text, l.length, r.length);
+    case yb_var::if_greatequ: return !compareless(l.text, r.text, l.length, r.length);
+    default: return !equal;
     }
-    return true;
 }
 
 } // namespace
@@ -95,20 +66,214 @@ class yb_tier::chain {
 public:
     chain(yb_ybasic& basic, const yb_compiledprogram& program) : basic(basic), program(program) {}
 
-    bool run(const yb_cexpr& e, slot*& sp) const
+    // The texts a statement makes (joined strings, the results and
+    // arguments of calls) live until the statement ends.
+    class texts {
+    public:
+        ~texts() { release(); }
+        yb_type_string& fresh()
+        {
+            if (used == count)
+                throw guard();
+            return made[used++];
+        }
+        void release()
+        {
+            for (unsigned k = 0; k < used; ++k)
+                made[k].recount(0);
+            used = 0;
+        }
+
+    private:
+        static const unsigned count = 16;
+        yb_type_string made[count];
+        unsigned used = 0;
+    };
+
+    // Runs the instructions, leaving their results on the stack; a guard that
+    // fails throws guard.
+    void evaluate(const yb_cinstr* ip, const yb_cinstr* end, slot*& sp)
     {
-        const yb_cinstr* first = program.code.data() + e.first;
-        return evaluate(first, first + e.length, sp);
+        for (; ip != end; ++ip) {
+            switch (ip->op) {
+            case yb_cinstr::pushint: (sp++)->i = ip->arg.i; break;
+            case yb_cinstr::pushfloat: (sp++)->f = ip->arg.f; break;
+            case yb_cinstr::pushstr:
+                sp->text = ip->arg.literal->c_str();
+                sp->length = static_cast<unsigned>(ip->arg.literal->size());
+                ++sp;
+                break;
+            case yb_cinstr::loadint: (sp++)->i = *ip->arg.pi; break;
+            case yb_cinstr::loadfloat: (sp++)->f = *ip->arg.pf; break;
+            case yb_cinstr::loadstr: view(*sp++, *ip->arg.ps); break;
+            case yb_cinstr::elemint:
+            case yb_cinstr::elemfloat:
+            case yb_cinstr::elemstr: {
+                sp -= ip->count;
+                yb_holder* h = element(ip->arg.array, sp, ip->count);
+                if (!h)
+                    throw guard();
+                if (ip->op == yb_cinstr::elemint)
+                    sp->i = static_cast<yb_int*>(h->getptr())->value;
+                else if (ip->op == yb_cinstr::elemfloat)
+                    sp->f = static_cast<yb_float*>(h->getptr())->value;
+                else
+                    view(*sp, static_cast<yb_str*>(h->getptr())->text);
+                ++sp;
+                break;
+            }
+            case yb_cinstr::tofloat: sp[-1].f = static_cast<float>(sp[-1].i); break;
+            case yb_cinstr::tofloatunder: sp[-2].f = static_cast<float>(sp[-2].i); break;
+            case yb_cinstr::toindex: {
+                slot& s = sp[-1 - ip->count];
+                s.i = yb_floattoint(s.f);
+                break;
+            }
+            case yb_cinstr::addi: --sp; sp[-1].i = yb_arith::add(sp[-1].i, sp[0].i); break;
+            case yb_cinstr::subi: --sp; sp[-1].i = yb_arith::sub(sp[-1].i, sp[0].i); break;
+            case yb_cinstr::muli: --sp; sp[-1].i = yb_arith::mul(sp[-1].i, sp[0].i); break;
+            case yb_cinstr::divi:
+                --sp;
+                if (sp[0].i == 0)
+                    throw guard();
+                sp[-1].i = yb_arith::div(sp[-1].i, sp[0].i);
+                break;
+            case yb_cinstr::powi:
+                --sp;
+                sp[-1].i = yb_floattoint(yb_arith::power(static_cast<float>(sp[-1].i), static_cast<float>(sp[0].i)));
+                break;
+            case yb_cinstr::negi: sp[-1].i = yb_arith::sub(0, sp[-1].i); break;
+            case yb_cinstr::addf: --sp; sp[-1].f = sp[-1].f + sp[0].f; break;
+            case yb_cinstr::subf: --sp; sp[-1].f = sp[-1].f - sp[0].f; break;
+            case yb_cinstr::mulf: --sp; sp[-1].f = sp[-1].f * sp[0].f; break;
+            case yb_cinstr::divf:
+                --sp;
+                if (sp[0].f == 0.0f)
+                    throw guard();
+                sp[-1].f = sp[-1].f / sp[0].f;
+                break;
+            case yb_cinstr::powf: --sp; sp[-1].f = yb_arith::power(sp[-1].f, sp[0].f); break;
+            case yb_cinstr::negf: sp[-1].f = -sp[-1].f; break;
+            case yb_cinstr::concat: --sp; join(sp[-1], sp[0]); break;
+            default: sp -= ip->count; call(*ip, *sp); ++sp; break;
+            }
+        }
     }
 
-    int assign(const yb_cassign& a) const
+    // The two texts joined, as one value of at most the longest string.
+    void join(slot& l, const slot& r)
     {
-        slot stack[16];
+        if (l.length + r.length > yb_maxstringvalue)
+            throw guard();
+        yb_type_string& t = made.fresh();
+        t.recount(l.length + r.length + 1);
+        std::memcpy(t.getdata(), l.text, l.length);
+        std::memcpy(t.getdata() + l.length, r.text, r.length);
+        t.getdata()[l.length + r.length] = yb_const_endstring;
+        view(l, t);
+    }
+
+    // A built-in called with its arguments laid out as a call's parameter
+    // block lays them out (a text up to its first NUL); the result replaces
+    // the first argument.
+    void call(const yb_cinstr& c, slot& first)
+    {
+        unsigned floatpos[maxcall + 1], intpos[maxcall + 1], strpos[maxcall + 1];
+        float floatval[maxcall];
+        int intval[maxcall];
+        floatpos[0] = intpos[0] = strpos[0] = 0;
+        std::size_t textsize = 1;
+        for (unsigned k = 0; k < c.count; ++k)
+            if (((c.types >> (2 * k)) & 3) == isa_string)
+                textsize += std::strlen((&first)[k].text) + 1;
+        char none[1];
+        char* out = none;
+        if (textsize > 1) {
+            yb_type_string& strings = made.fresh();
+            strings.recount(static_cast<unsigned>(textsize));
+            out = strings.getdata();
+        }
+        const char* s = out;
+        for (unsigned k = 0; k < c.count; ++k) {
+            const slot& a = (&first)[k];
+            switch ((c.types >> (2 * k)) & 3) {
+            case isa_int:
+                intval[intpos[0]] = a.i;
+                intpos[++intpos[0]] = k;
+                break;
+            case isa_float:
+                floatval[floatpos[0]] = a.f;
+                floatpos[++floatpos[0]] = k;
+                break;
+            default: {
+                std::size_t n = std::strlen(a.text) + 1;
+                std::memcpy(out, a.text, n);
+                out += n;
+                strpos[++strpos[0]] = k;
+            }
+            }
+        }
+        *out = yb_const_endstring;
+        try {
+            switch (c.op) {
+            case yb_cinstr::callint: first.i = c.arg.fi(&basic, "", floatpos, intpos, strpos, floatval, intval, s); break;
+            case yb_cinstr::callfloat:
+                first.f = c.arg.ff(&basic, "", floatpos, intpos, strpos, floatval, intval, s);
+                break;
+            default: {
+                std::unique_ptr<char[]> r(c.arg.fs(&basic, "", floatpos, intpos, strpos, floatval, intval, s));
+                if (!r)
+                    throw guard();
+                yb_type_string& t = made.fresh();
+                yb_boundedcopy(t, r.get());
+                view(first, t);
+            }
+            }
+        } catch (const yb_err&) {
+            throw guard();
+        }
+    }
+
+    bool run(const yb_cexpr& e, slot*& sp)
+    {
+        const yb_cinstr* first = program.code.data() + e.first;
+        evaluate(first, first + e.length, sp);
+        return true;
+    }
+
+    // Stores the value in the target as the value classes assign it.
+    void store(const yb_cassign& a, yb_holder* element, const slot& v, yb_lex& lex)
+    {
+        yb_var* target = element ? element->getptr() : nullptr;
+        switch (a.target) {
+        case isa_int: {
+            int& to = target ? static_cast<yb_int*>(target)->value : *static_cast<int*>(a.slot);
+            to = a.value.type == isa_int ? v.i : yb_floattoint(v.f);
+            break;
+        }
+        case isa_float: {
+            float& to = target ? static_cast<yb_float*>(target)->value : *static_cast<float*>(a.slot);
+            to = a.value.type == isa_int ? static_cast<float>(v.i) : v.f;
+            break;
+        }
+        default: {
+            yb_holder* holder = element ? element : static_cast<yb_holder*>(a.slot);
+            yb_type_string text(v.text, v.length + 1);
+            yb_type_string& to = static_cast<yb_str*>(holder->getptr())->text;
+            to.recount(0);
+            to.transfer(text);
+            lex.keepterminated(holder);
+        }
+        }
+    }
+
+    int assign(const yb_cassign& a, yb_lex& lex)
+    {
+        slot stack[maxstack];
         slot* sp = stack;
         yb_holder* target = nullptr;
         if (a.array) {
-            if (!run(a.indices, sp))
-                return guardfailed;
+            run(a.indices, sp);
             unsigned count = a.indices.results;
             sp -= count;
             // The element is selected after the expression, as the text
@@ -116,30 +281,28 @@ public:
             slot indices[yb_maxarraydimention];
             for (unsigned k = 0; k < count; ++k)
                 indices[k] = sp[k];
-            if (!run(a.value, sp) || !(target = element(a.array, indices, count)))
+            run(a.value, sp);
+            if (!(target = element(a.array, indices, count)))
                 return guardfailed;
-        } else if (!run(a.value, sp)) {
-            return guardfailed;
+        } else {
+            run(a.value, sp);
         }
-        slot v = sp[-1];
-        void* to = target ? (a.intarget ? static_cast<void*>(&static_cast<yb_int*>(target->getptr())->value)
-                                        : static_cast<void*>(&static_cast<yb_float*>(target->getptr())->value))
-                          : a.slot;
-        if (a.intarget)
-            *static_cast<int*>(to) = a.value.isint ? v.i : yb_floattoint(v.f);
-        else
-            *static_cast<float*>(to) = a.value.isint ? static_cast<float>(v.i) : v.f;
+        store(a, target, sp[-1], lex);
         return 0;
     }
 
-    int branch(const yb_cbranch& b) const
+    int branch(const yb_cbranch& b)
     {
-        slot stack[16];
+        slot stack[maxstack];
         slot* sp = stack;
-        if (!run(b.left, sp) || !run(b.right, sp))
-            return guardfailed;
-        bool holds = b.isint ? yb_arith::relation(stack[0].i, stack[1].i, b.relation)
-                             : yb_arith::relation(stack[0].f, stack[1].f, b.relation);
+        run(b.left, sp);
+        run(b.right, sp);
+        bool holds;
+        switch (b.type) {
+        case isa_int: holds = yb_arith::relation(stack[0].i, stack[1].i, b.relation); break;
+        case isa_float: holds = yb_arith::relation(stack[0].f, stack[1].f, b.relation); break;
+        default: holds = stringrelation(stack[0], stack[1], b.relation);
+        }
         return holds ? 0 : 1;
     }
 
@@ -173,11 +336,25 @@ public:
         return 0;
     }
 
-    // Runs one statement: which resume follows it, or guardfailed.
-    int execute(const yb_cstatement& s, std::uint32_t* returnto) const
+    // Runs one statement: which resume follows it, or guardfailed.  A
+    // statement that fails a guard, or meets any exception, has changed
+    // nothing; the texts it made are given back either way.
+    int execute(const yb_cstatement& s, std::uint32_t* returnto, yb_lex& lex)
+    {
+        try {
+            int which = dispatch(s, returnto, lex);
+            made.release();
+            return which;
+        } catch (...) {
+            made.release();
+            return guardfailed;
+        }
+    }
+
+    int dispatch(const yb_cstatement& s, std::uint32_t* returnto, yb_lex& lex)
     {
         switch (s.kind) {
-        case yb_ckind::assign: return assign(s.u.assign);
+        case yb_ckind::assign: return assign(s.u.assign, lex);
         case yb_ckind::branch: return branch(s.u.branch);
         case yb_ckind::next: return next(s.u.next);
         case yb_ckind::gosub: return gosub(s);
@@ -193,8 +370,11 @@ public:
     }
 
 private:
+    static const unsigned maxstack = 16;
+    static const unsigned maxcall = 8;
     yb_ybasic& basic;
     const yb_compiledprogram& program;
+    texts made;
 };
 
 
@@ -262,7 +442,7 @@ bool yb_tier::run(yb_lex& lex)
         if (counted && (!basic.budget || basic.remaining == 0 || basic.interrupted.load()))
             break;
         std::uint32_t returnto = 0;
-        int which = c.execute(*st, &returnto);
+        int which = c.execute(*st, &returnto, lex);
         if (which == guardfailed)
             break;
         if (st->kind != yb_ckind::ret && st->resume[which] == yb_cstatement::unknown) {

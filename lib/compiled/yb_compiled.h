@@ -28,47 +28,61 @@
 #define YB_COMPILED_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "../foundation/yb_memory.h"
+#include "../lexer/yb_par.h"
 
 class yb_lex;
 class yb_ybasic;
 class yb_operator;
 class yb_vararray;
+class yb_type_string;
 struct yb_lexentry;
 struct yb_compiledexpr;
 
 // One instruction of a typed expression.  The operands live on a small
-// stack of int or float slots; the types are known when it is compiled.
+// stack of int, float or string slots; the types are known when it is
+// compiled.  A string slot is a view of a variable's text, a literal or a
+// text the statement made.
 struct yb_cinstr {
     enum code : std::uint8_t {
-        pushint, pushfloat,      // a literal
-        loadint, loadfloat,      // a scalar's value slot
-        elemint, elemfloat,      // an element: count indices on the stack
-        tofloat, tofloatunder,   // int to float: the top slot, the one below
-        toindex,                 // float to int as an index is converted
+        pushint, pushfloat, pushstr,  // a literal
+        loadint, loadfloat, loadstr,  // a scalar's value
+        elemint, elemfloat, elemstr,  // an element: count indices on the stack
+        tofloat, tofloatunder,        // int to float: the top slot, the one below
+        toindex,                      // float to int as an index is converted
         addi, subi, muli, divi, powi, negi,
-        addf, subf, mulf, divf, powf, negf
+        addf, subf, mulf, divf, powf, negf,
+        concat,
+        callfloat, callint, callstr   // a built-in: count arguments on the stack
     };
     code op;
     std::uint8_t count;
+    std::uint16_t types; // a call: the type of argument k in bits 2k and 2k+1
     union {
         int i;
         float f;
         const int* pi;
         const float* pf;
+        const yb_type_string* ps;
+        const std::string* literal;
         yb_vararray* array;
+        yb_funfloat ff;
+        yb_funint fi;
+        yb_funstring fs;
     } arg;
 };
 
 // A typed expression: a stretch of the program's instructions leaving
-// results slots (more than one for an index list) of type isint or float.
+// results slots (more than one for an index list) of the type type (an isa
+// code: 0 float, 1 int, 2 string).
 struct yb_cexpr {
     std::uint32_t first;
     std::uint16_t length;
     std::uint8_t results;
-    bool isint;
+    std::uint8_t type;
 };
 
 // One record type per kind of statement.
@@ -76,14 +90,14 @@ struct yb_cassign {
     yb_cexpr value;
     yb_cexpr indices;      // an element target: its index list
     yb_vararray* array;    // null for a scalar target
-    void* slot;            // a scalar target: its int or float
-    bool intarget;         // the target holds an int
+    void* slot;            // a scalar target: its int, float or holder (string)
+    std::uint8_t target;   // the type the target holds
 };
 
 struct yb_cbranch {
     yb_cexpr left, right;
     std::uint8_t relation;
-    bool isint;            // both sides int: compared as ints, else as floats
+    std::uint8_t type;     // both sides int: compared as ints; strings; else as floats
 };
 
 struct yb_cnext {

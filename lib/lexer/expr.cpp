@@ -117,8 +117,7 @@ void yb_lex::primary(yb_holder* result)
         get_lex();
         return;
     case lex_function:
-        recordcall();
-        callfunction(foundfun, result);
+        recordedcall(foundfun, result);
         return;
     case lex_variable: {
         yb_varone* var = foundvar;

@@ -3,7 +3,9 @@
 // in the order the evaluator performed them.  Later evaluations replay the
 // record with the same value operations and then read the lexeme that ended
 // the expression, so every result and the lexer's state are what the text
-// gives.  A record is never made of an expression holding a call.  When a
+// gives.  A record of an expression holding a call is never replayed (the
+// call reads its arguments from the text); it notes where the call stands,
+// and each argument has a record of its own.  When a
 // replay meets an error, the expression is evaluated again from its text,
 // which raises that error exactly where the text does.
 #include <memory>
@@ -156,7 +158,7 @@ void yb_lex::evaluate(yb_holder* result)
     // A lexeme that keeps the previous text ends the expression: replaying
     // could not give it the text it would have.
     if (type == lex_other)
-        code.never = true;
+        code.never = code.oddend = true;
     code.end = static_cast<std::uint32_t>(std::streamoff(putbackpos));
     store(&cache->entry(first).expr, std::move(code));
 }
@@ -168,14 +170,20 @@ void yb_lex::record(yb_exprop::code op)
 }
 
 // A call runs host code and reads its argument texts from the stream: the
-// expression is always evaluated from its text.  The arguments themselves
-// may be recorded as expressions of their own.
-void yb_lex::recordcall()
+// expression is always evaluated from its text.  The record notes where the
+// function's name begins; the arguments, evaluated meanwhile, are recorded
+// as expressions of their own.
+void yb_lex::recordedcall(yb_userfun* fun, yb_holder* result)
 {
-    if (recorder) {
-        recorder->never = true;
+    yb_compiledexpr* outer = recorder;
+    if (outer) {
+        outer->never = true;
+        outer->ops.push_back(yb_exprop{yb_exprop::call, 0, {0}});
+        outer->ops.back().arg.str = static_cast<std::uint32_t>(std::streamoff(putbackpos));
         recorder = nullptr;
     }
+    callfunction(fun, result);
+    recorder = outer;
 }
 
 namespace {

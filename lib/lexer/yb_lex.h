@@ -285,7 +285,7 @@ private:
     yb_compiledexpr* recordat(std::uint32_t exprstart);
     void store(std::uint32_t* slot, yb_compiledexpr&& code);
     void record(yb_exprop::code op);
-    void recordcall();
+    void recordedcall(yb_userfun* fun, yb_holder* result);
     void evaluate(yb_holder* result);
     template <class F>
     void recording(yb_compiledexpr& code, F body);

@@ -25,13 +25,13 @@ class yb_var;
 // One step of a recorded expression: a literal, a variable read or an
 // operation.
 struct yb_exprop {
-    enum code : std::uint8_t { pushint, pushfloat, pushstr, loadvar, loadelem, add, sub, mul, div, pow, neg };
+    enum code : std::uint8_t { pushint, pushfloat, pushstr, loadvar, loadelem, call, add, sub, mul, div, pow, neg };
     code op;
     std::uint8_t count; // indices of loadelem
     union {
         int i;
         float f;
-        std::uint32_t str;
+        std::uint32_t str;    // pushstr: the string; call: offset of the function's name
         yb_varone* var;
         yb_vararray* array;
     } arg;
@@ -51,6 +51,7 @@ struct yb_compiledexpr {
     std::uint64_t generation = 0;
     std::uint32_t end = 0;  // offset of the lexeme that ended the expression
     bool never = false;     // holds a call or ends oddly: always evaluated from text
+    bool oddend = false;    // ended by a lexeme that keeps the previous text
     std::uint8_t count = 0; // values of an index list
     // Begins with a read of one scalar that only the last operation uses:
     // assigned to that scalar, the record updates its value in place.

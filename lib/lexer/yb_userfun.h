@@ -20,6 +20,7 @@ class yb_userfunfloat : public yb_userfun {
 public:
     yb_userfunfloat(const char* name, yb_funfloat fun) : yb_userfun(name), fun(fun) {}
     void callfun(yb_ybasic* basic, yb_par* block, yb_holder* result) override;
+    yb_funfloat function() const { return fun; }
 
 private:
     yb_funfloat fun;
@@ -29,6 +30,7 @@ class yb_userfunint : public yb_userfun {
 public:
     yb_userfunint(const char* name, yb_funint fun) : yb_userfun(name), fun(fun) {}
     void callfun(yb_ybasic* basic, yb_par* block, yb_holder* result) override;
+    yb_funint function() const { return fun; }
 
 private:
     yb_funint fun;
@@ -38,6 +40,8 @@ class yb_userfunstring : public yb_userfun {
 public:
     yb_userfunstring(const char* name, yb_funstring fun, int keep) : yb_userfun(name), fun(fun), keep(keep) {}
     void callfun(yb_ybasic* basic, yb_par* block, yb_holder* result) override;
+    yb_funstring function() const { return fun; }
+    bool keeps() const { return keep != 0; }
 
 private:
     yb_funstring fun;
