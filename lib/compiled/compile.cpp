@@ -63,6 +63,27 @@ bool purebuiltin(yb_userfun* fun, yb_cinstr* call, std::uint8_t* type)
     return false;
 }
 
+// Whether the instruction reads the scalar slot (or calls a function).
+bool reads(const yb_cinstr& i, const void* slot)
+{
+    switch (i.op) {
+    case yb_cinstr::loadint:
+    case yb_cinstr::addiv:
+    case yb_cinstr::subiv:
+    case yb_cinstr::muliv:
+    case yb_cinstr::diviv: return i.arg.pi == slot;
+    case yb_cinstr::loadfloat:
+    case yb_cinstr::addfv:
+    case yb_cinstr::subfv:
+    case yb_cinstr::mulfv:
+    case yb_cinstr::divfv: return i.arg.pf == slot;
+    case yb_cinstr::callfloat:
+    case yb_cinstr::callint:
+    case yb_cinstr::callstr: return true;
+    default: return false;
+    }
+}
+
 // Whether the value classes assign a value of this type to a target of that
 // one: numbers to numbers (converted), strings to strings.
 bool assignable(std::uint8_t target, std::uint8_t value)
@@ -112,6 +133,7 @@ private:
     bool operations(const yb_compiledexpr& record, typestack& t, unsigned nesting);
     bool element(const yb_exprop& op, typestack& t);
     bool binary(yb_exprop::code op, typestack& t);
+    bool fuse(unsigned k, std::uint8_t l, std::uint8_t r);
     bool call(std::uint32_t at, typestack& t, unsigned nesting);
     void emit(yb_cinstr::code op, std::uint8_t count = 0)
     {
@@ -126,6 +148,8 @@ private:
     bool elementtarget();
     bool branch();
     bool next();
+    bool loop();
+    bool textis(const yb_lexentry* e, const yb_keyword& keyword) const;
     bool jump(bool gosub);
     std::uint32_t store();
 };
@@ -267,6 +291,11 @@ bool yb_tiercompiler::binary(yb_exprop::code op, typestack& t)
         return true;
     }
     bool both = l == isa_int && r == isa_int;
+    unsigned k = op - yb_exprop::add;
+    if (fuse(k, l, r)) {
+        --t.depth;
+        return true;
+    }
     if (!both && l == isa_int)
         emit(yb_cinstr::tofloatunder);
     if (!both && r == isa_int)
@@ -275,10 +304,34 @@ bool yb_tiercompiler::binary(yb_exprop::code op, typestack& t)
                                            yb_cinstr::powi};
     static const yb_cinstr::code floats[] = {yb_cinstr::addf, yb_cinstr::subf, yb_cinstr::mulf, yb_cinstr::divf,
                                              yb_cinstr::powf};
-    unsigned k = op - yb_exprop::add;
     emit(both ? ints[k] : floats[k]);
     --t.depth;
     t.type[t.depth - 1] = both ? isa_int : isa_float;
+    return true;
+}
+
+// An addition, subtraction, multiplication or division of two ints or two
+// floats whose right operand is the literal or scalar just pushed: the push
+// becomes the operation.
+bool yb_tiercompiler::fuse(unsigned k, std::uint8_t l, std::uint8_t r)
+{
+    if (k > 3 || l != r || l == isa_string || code.empty())
+        return false;
+    static const yb_cinstr::code fused[2][2][4] = {
+        {{yb_cinstr::addfc, yb_cinstr::subfc, yb_cinstr::mulfc, yb_cinstr::divfc},
+         {yb_cinstr::addfv, yb_cinstr::subfv, yb_cinstr::mulfv, yb_cinstr::divfv}},
+        {{yb_cinstr::addic, yb_cinstr::subic, yb_cinstr::mulic, yb_cinstr::divic},
+         {yb_cinstr::addiv, yb_cinstr::subiv, yb_cinstr::muliv, yb_cinstr::diviv}}};
+    yb_cinstr& last = code.back();
+    int scalar;
+    switch (last.op) {
+    case yb_cinstr::pushint:
+    case yb_cinstr::pushfloat: scalar = 0; break;
+    case yb_cinstr::loadint:
+    case yb_cinstr::loadfloat: scalar = 1; break;
+    default: return false;
+    }
+    last.op = fused[l == isa_int][scalar][k];
     return true;
 }
 
@@ -320,7 +373,10 @@ bool yb_tiercompiler::call(std::uint32_t at, typestack& t, unsigned nesting)
     }
     instr.count = static_cast<std::uint8_t>(count);
     instr.types = types;
-    code.push_back(instr);
+    if (instr.op == yb_cinstr::callint && instr.arg.fi == yb_fun_len && count == 1 && types == isa_string)
+        emit(yb_cinstr::lenstr); // the built-in's strlen of its one text
+    else
+        code.push_back(instr);
     t.depth -= count;
     t.push(result);
     return true;
@@ -393,6 +449,8 @@ bool yb_tiercompiler::keyword()
         return branch();
     if (h == &yb_lex::op_next)
         return next();
+    if (h == &yb_lex::op_for)
+        return loop();
     if (h == &yb_lex::op_goto)
         return jump(false);
     if (h == &yb_lex::op_gosub)
@@ -485,28 +543,18 @@ bool yb_tiercompiler::branch()
     return true;
 }
 
-// NEXT with a scalar counter, bound to the loop record of that counter.
-bool yb_tiercompiler::next()
+// The loop record of the counter bound into a compiled NEXT: its step,
+// limit, condition and body.  False when there is none or it holds a string.
+bool yb_tier::bind(yb_ybasic& basic, yb_cstatement& s)
 {
-    const yb_lexentry& e = entry();
-    if (!e.nextcounter || e.nextgeneration != basic.tablegeneration)
-        return false;
-    yb_varone* counter = e.nextcounter;
-    yb_forlabel* record = yb_findcommon<yb_forlabel>(
-        yb_type_namestatic(counter->getdata(), counter->getcount()), basic.fortable);
-    if (!record)
-        return false;
-    std::uint8_t counting, step, limit;
-    void* slot = valueslot(counter->get()->getptr(), &counting);
-    valueslot(record->step, &step);
-    valueslot(record->limit, &limit);
-    if (counting == isa_string || step == isa_string || limit == isa_string)
-        return false;
     yb_cnext& n = s.u.next;
-    n.counter = slot;
-    n.intcounter = counting == isa_int;
-    n.intstep = step == isa_int;
-    n.intlimit = limit == isa_int;
+    yb_varone* counter = n.countervar;
+    yb_forlabel* record =
+        yb_findcommon<yb_forlabel>(yb_type_namestatic(counter->getdata(), counter->getcount()), basic.fortable);
+    if (!record || record->step->isA() == isa_string || record->limit->isA() == isa_string)
+        return false;
+    n.intstep = record->step->isA() == isa_int;
+    n.intlimit = record->limit->isA() == isa_int;
     n.condition = static_cast<std::uint8_t>(record->condition);
     if (n.intstep)
         record->step->cast(&n.step.i);
@@ -516,12 +564,88 @@ bool yb_tiercompiler::next()
         record->limit->cast(&n.limit.i);
     else
         record->limit->cast(&n.limit.f);
-    s.kind = yb_ckind::next;
+    std::uint32_t body = static_cast<std::uint32_t>(std::streamoff(record->getpos()));
+    if (s.resume[0] != body)
+        s.follow[0] = 0;
+    s.resume[0] = body;
     s.jumps = basic.jumpgeneration;
+    return true;
+}
+
+// NEXT with a scalar counter, bound to the loop record of that counter.
+bool yb_tiercompiler::next()
+{
+    const yb_lexentry& e = entry();
+    if (!e.nextcounter || e.nextgeneration != basic.tablegeneration)
+        return false;
+    std::uint8_t counting;
+    void* slot = valueslot(e.nextcounter->get()->getptr(), &counting);
+    if (counting == isa_string || !e.nextafter)
+        return false;
+    yb_cnext& n = s.u.next;
+    n.countervar = e.nextcounter;
+    n.counter = slot;
+    n.intcounter = counting == isa_int;
+    s.kind = yb_ckind::next;
     s.jumpsource = &basic.jumpgeneration;
-    s.resume[0] = static_cast<std::uint32_t>(std::streamoff(record->getpos()));
     s.resume[1] = e.nextafter;
-    return e.nextafter != 0;
+    return yb_tier::bind(basic, s);
+}
+
+// Whether the lexeme's text is the keyword, as the lexer's is() asks.
+bool yb_tiercompiler::textis(const yb_lexentry* e, const yb_keyword& keyword) const
+{
+    if (!e || e->textlen + 1u != keyword.count)
+        return false;
+    const char* text = e->textlen < sizeof e->shorttext ? e->shorttext : lex.memory->base() + e->textoff;
+    return std::memcmp(text, keyword.text, e->textlen) == 0;
+}
+
+// FOR X = start TO limit [STEP step] with a numeric scalar X: resume[0] is
+// the loop's body, resume[1] behind the NEXT that ends a loop not entered
+// (known once the text path has skipped it).
+bool yb_tiercompiler::loop()
+{
+    const yb_lexentry* name = entryat(entry().end);
+    if (!name || !name->name || name->generation != basic.tablegeneration || name->classified != lex_variable ||
+        !name->assignstart)
+        return false;
+    yb_cfor& f = s.u.loop;
+    f.counter = name->foundvar;
+    std::uint8_t type;
+    valueslot(f.counter->get()->getptr(), &type);
+    const yb_compiledexpr* start = recordat(name->assignstart);
+    if (type == isa_string || !start || !expression(*start, 1, &f.start) || f.start.type == isa_string)
+        return false;
+    f.intcounter = type == isa_int;
+    const yb_lexentry* to = entryat(start->end);
+    if (!textis(to, yb_kw_to))
+        return false;
+    const yb_compiledexpr* limit = recordat(to->end);
+    if (!limit || !expression(*limit, 1, &f.limit) || f.limit.type == isa_string)
+        return false;
+    std::uint32_t body = limit->end;
+    const yb_lexentry* step = entryat(limit->end);
+    f.stepgiven = textis(step, yb_kw_step);
+    if (f.stepgiven) {
+        const yb_compiledexpr* by = recordat(step->end);
+        if (!by || !expression(*by, 1, &f.step) || f.step.type == isa_string)
+            return false;
+        body = by->end;
+    }
+    // The limit and the step are evaluated after the counter is set: one
+    // that reads the counter is left to the text.
+    void* slot = valueslot(f.counter->get()->getptr(), &type);
+    for (std::size_t k = f.limit.first; k < code.size(); ++k)
+        if (reads(code[k], slot))
+            return false;
+    s.kind = yb_ckind::loop;
+    s.resume[0] = body;
+    std::size_t end;
+    const yb_lexentry* first = entryat(body);
+    if (first && cache.findskip(first->end, 3, &end))
+        s.resume[1] = static_cast<std::uint32_t>(end);
+    return true;
 }
 
 // GOTO and GOSUB with the label number behind the keyword.
@@ -564,13 +688,7 @@ std::uint32_t yb_tiercompiler::store()
         std::copy(code.begin(), code.end(), program.code.begin() + base);
     s.codefirst = base;
     s.codelength = size;
-    if (s.kind == yb_ckind::assign) {
-        s.u.assign.value.first += base;
-        s.u.assign.indices.first += base;
-    } else if (s.kind == yb_ckind::branch) {
-        s.u.branch.left.first += base;
-        s.u.branch.right.first += base;
-    }
+    yb_eachexpr(s, [base](yb_cexpr& e) { e.first += base; });
     if (existing) {
         program.statements[existing - 1] = s;
         return existing;

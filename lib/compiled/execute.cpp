@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "../interpreter/ybasic.h"
+#include "../statements/yb_forlabel.h"
 #include "../values/yb_arith.h"
 #include "yb_compiled.h"
 
@@ -15,8 +16,8 @@ struct slot {
     union {
         int i;
         float f;
+        const char* text;
     };
-    const char* text;
     unsigned length;
 };
 
@@ -45,6 +46,21 @@ void view(slot& s, const yb_type_string& text)
 {
     s.text = text.getdata();
     s.length = text.getcount() - 1;
+}
+
+// A division as the evaluator divides: by zero it fails.
+int divide(int a, int b)
+{
+    if (b == 0)
+        throw guard();
+    return yb_arith::div(a, b);
+}
+
+float divide(float a, float b)
+{
+    if (b == 0.0f)
+        throw guard();
+    return a / b;
 }
 
 bool stringrelation(const slot& l, const slot& r, int code)
@@ -77,7 +93,20 @@ public:
                 throw guard();
             return made[used++];
         }
+        // The text made for the view, null when it views another one.
+        yb_type_string* owner(const slot& v)
+        {
+            for (unsigned k = 0; k < used; ++k)
+                if (made[k].getdata() == v.text && made[k].getcount() == v.length + 1)
+                    return &made[k];
+            return nullptr;
+        }
         void release()
+        {
+            if (used)
+                releaseall();
+        }
+        void releaseall()
         {
             for (unsigned k = 0; k < used; ++k)
                 made[k].recount(0);
@@ -90,9 +119,9 @@ public:
         unsigned used = 0;
     };
 
-    // Runs the instructions, leaving their results on the stack; a guard that
-    // fails throws guard.
-    void evaluate(const yb_cinstr* ip, const yb_cinstr* end, slot*& sp)
+    // Runs the instructions, leaving their results on the stack, and answers
+    // the new top; a guard that fails throws guard.
+    slot* evaluate(const yb_cinstr* ip, const yb_cinstr* end, slot* sp)
     {
         for (; ip != end; ++ip) {
             switch (ip->op) {
@@ -103,6 +132,7 @@ public:
                 sp->length = static_cast<unsigned>(ip->arg.literal->size());
                 ++sp;
                 break;
+            case yb_cinstr::lenstr: sp[-1].i = static_cast<int>(std::strlen(sp[-1].text)); break;
             case yb_cinstr::loadint: (sp++)->i = *ip->arg.pi; break;
             case yb_cinstr::loadfloat: (sp++)->f = *ip->arg.pf; break;
             case yb_cinstr::loadstr: view(*sp++, *ip->arg.ps); break;
@@ -154,10 +184,27 @@ public:
                 break;
             case yb_cinstr::powf: --sp; sp[-1].f = yb_arith::power(sp[-1].f, sp[0].f); break;
             case yb_cinstr::negf: sp[-1].f = -sp[-1].f; break;
+            case yb_cinstr::addic: sp[-1].i = yb_arith::add(sp[-1].i, ip->arg.i); break;
+            case yb_cinstr::subic: sp[-1].i = yb_arith::sub(sp[-1].i, ip->arg.i); break;
+            case yb_cinstr::mulic: sp[-1].i = yb_arith::mul(sp[-1].i, ip->arg.i); break;
+            case yb_cinstr::divic: sp[-1].i = divide(sp[-1].i, ip->arg.i); break;
+            case yb_cinstr::addiv: sp[-1].i = yb_arith::add(sp[-1].i, *ip->arg.pi); break;
+            case yb_cinstr::subiv: sp[-1].i = yb_arith::sub(sp[-1].i, *ip->arg.pi); break;
+            case yb_cinstr::muliv: sp[-1].i = yb_arith::mul(sp[-1].i, *ip->arg.pi); break;
+            case yb_cinstr::diviv: sp[-1].i = divide(sp[-1].i, *ip->arg.pi); break;
+            case yb_cinstr::addfc: sp[-1].f = sp[-1].f + ip->arg.f; break;
+            case yb_cinstr::subfc: sp[-1].f = sp[-1].f - ip->arg.f; break;
+            case yb_cinstr::mulfc: sp[-1].f = sp[-1].f * ip->arg.f; break;
+            case yb_cinstr::divfc: sp[-1].f = divide(sp[-1].f, ip->arg.f); break;
+            case yb_cinstr::addfv: sp[-1].f = sp[-1].f + *ip->arg.pf; break;
+            case yb_cinstr::subfv: sp[-1].f = sp[-1].f - *ip->arg.pf; break;
+            case yb_cinstr::mulfv: sp[-1].f = sp[-1].f * *ip->arg.pf; break;
+            case yb_cinstr::divfv: sp[-1].f = divide(sp[-1].f, *ip->arg.pf); break;
             case yb_cinstr::concat: --sp; join(sp[-1], sp[0]); break;
             default: sp -= ip->count; call(*ip, *sp); ++sp; break;
             }
         }
+        return sp;
     }
 
     // The two texts joined, as one value of at most the longest string.
@@ -188,6 +235,14 @@ public:
                 textsize += std::strlen((&first)[k].text) + 1;
         char none[1];
         char* out = none;
+        // One text is passed in place: the pure built-ins read their first
+        // text only, up to its NUL.
+        unsigned texts = 0;
+        for (unsigned k = 0; k < c.count; ++k)
+            texts += ((c.types >> (2 * k)) & 3) == isa_string;
+        const char* single = nullptr;
+        if (texts == 1)
+            textsize = 1;
         if (textsize > 1) {
             yb_type_string& strings = made.fresh();
             strings.recount(static_cast<unsigned>(textsize));
@@ -206,14 +261,20 @@ public:
                 floatpos[++floatpos[0]] = k;
                 break;
             default: {
+                strpos[++strpos[0]] = k;
+                if (texts == 1) {
+                    single = a.text;
+                    break;
+                }
                 std::size_t n = std::strlen(a.text) + 1;
                 std::memcpy(out, a.text, n);
                 out += n;
-                strpos[++strpos[0]] = k;
             }
             }
         }
         *out = yb_const_endstring;
+        if (single)
+            s = single;
         try {
             switch (c.op) {
             case yb_cinstr::callint: first.i = c.arg.fi(&basic, "", floatpos, intpos, strpos, floatval, intval, s); break;
@@ -237,7 +298,7 @@ public:
     bool run(const yb_cexpr& e, slot*& sp)
     {
         const yb_cinstr* first = program.code.data() + e.first;
-        evaluate(first, first + e.length, sp);
+        sp = evaluate(first, first + e.length, sp);
         return true;
     }
 
@@ -258,10 +319,15 @@ public:
         }
         default: {
             yb_holder* holder = element ? element : static_cast<yb_holder*>(a.slot);
-            yb_type_string text(v.text, v.length + 1);
             yb_type_string& to = static_cast<yb_str*>(holder->getptr())->text;
-            to.recount(0);
-            to.transfer(text);
+            if (yb_type_string* own = made.owner(v)) {
+                to.recount(0);
+                to.transfer(*own);
+            } else {
+                yb_type_string text(v.text, v.length + 1);
+                to.recount(0);
+                to.transfer(text);
+            }
             lex.keepterminated(holder);
         }
         }
@@ -304,6 +370,64 @@ public:
         default: holds = stringrelation(stack[0], stack[1], b.relation);
         }
         return holds ? 0 : 1;
+    }
+
+    // FOR: the values first, then the loop record, then the counter, so that
+    // a failure changes nothing.  resume[0] enters the body, resume[1] passes
+    // over the loop.
+    int loop(const yb_cstatement& s)
+    {
+        const yb_cfor& f = s.u.loop;
+        slot stack[maxstack];
+        slot* sp = stack;
+        run(f.start, sp);
+        run(f.limit, sp);
+        if (f.stepgiven)
+            run(f.step, sp);
+        else
+            sp++->i = 1;
+        const slot &start = stack[0], &limit = stack[1], &step = stack[2];
+        std::uint8_t steptype = f.stepgiven ? f.step.type : static_cast<std::uint8_t>(isa_int);
+        bool down = steptype == isa_int ? step.i < 0 : step.f < 0.0f;
+        int condition = down ? yb_var::if_greatequ : yb_var::if_lessequ;
+        slot counter;
+        if (f.intcounter)
+            counter.i = f.start.type == isa_int ? start.i : yb_floattoint(start.f);
+        else
+            counter.f = f.start.type == isa_int ? static_cast<float>(start.i) : start.f;
+        bool enters = holds(f.intcounter, counter, f.limit.type == isa_int, limit, condition);
+        if (!enters && s.resume[1] == yb_cstatement::unknown)
+            return guardfailed;
+        std::unique_ptr<yb_var> limitvalue(number(f.limit.type, limit));
+        std::unique_ptr<yb_var> stepvalue(number(steptype, step));
+        std::unique_ptr<yb_forlabel> record(new yb_forlabel(*f.counter, std::streampos(std::streamoff(s.resume[0])),
+                                                            limitvalue.get(), stepvalue.get(),
+                                                            static_cast<yb_var::yb_type_if>(condition)));
+        limitvalue.release();
+        stepvalue.release();
+        basic.putfor(record.release());
+        yb_var* value = f.counter->get()->getptr();
+        if (f.intcounter)
+            static_cast<yb_int*>(value)->value = counter.i;
+        else
+            static_cast<yb_float*>(value)->value = counter.f;
+        return enters ? 0 : 1;
+    }
+
+    static yb_var* number(std::uint8_t type, const slot& v)
+    {
+        if (type == isa_int)
+            return new yb_int(v.i);
+        return new yb_float(v.f);
+    }
+
+    // The counter compared with the limit as the value classes compare them.
+    static bool holds(bool intcounter, const slot& c, bool intlimit, const slot& limit, int condition)
+    {
+        if (intcounter)
+            return intlimit ? yb_arith::relation(c.i, limit.i, condition)
+                            : yb_arith::relation(static_cast<float>(c.i), limit.f, condition);
+        return yb_arith::relation(c.f, intlimit ? static_cast<float>(limit.i) : limit.f, condition);
     }
 
     // The counter takes the step in its own type, then is compared with the
@@ -357,6 +481,7 @@ public:
         case yb_ckind::assign: return assign(s.u.assign, lex);
         case yb_ckind::branch: return branch(s.u.branch);
         case yb_ckind::next: return next(s.u.next);
+        case yb_ckind::loop: return loop(s);
         case yb_ckind::gosub: return gosub(s);
         case yb_ckind::ret: {
             std::streampos pos;
@@ -430,6 +555,8 @@ bool yb_tier::run(yb_lex& lex)
     while (s) {
         const yb_cstatement* st = &program.statements[s - 1];
         leave = st->start;
+        if (st->kind == yb_ckind::next && st->tables == basic.tablegeneration && st->jumps != *st->jumpsource)
+            bind(basic, program.statements[s - 1]); // a new loop record, as every FOR makes
         if (st->tables != basic.tablegeneration || st->jumps != *st->jumpsource) {
             std::uint32_t n = lex.cache->find(st->start);
             if (!n || !attempt(lex, n, st->start))

@@ -38,6 +38,7 @@ class yb_lex;
 class yb_ybasic;
 class yb_operator;
 class yb_vararray;
+class yb_varone;
 class yb_type_string;
 struct yb_lexentry;
 struct yb_compiledexpr;
@@ -56,6 +57,11 @@ struct yb_cinstr {
         addi, subi, muli, divi, powi, negi,
         addf, subf, mulf, divf, powf, negf,
         concat,
+        lenstr,                       // LEN% of one text
+        // An operation whose right operand is a literal (c) or a scalar (v)
+        // of the same type, fused with its push or load.
+        addic, subic, mulic, divic, addiv, subiv, muliv, diviv,
+        addfc, subfc, mulfc, divfc, addfv, subfv, mulfv, divfv,
         callfloat, callint, callstr   // a built-in: count arguments on the stack
     };
     code op;
@@ -100,7 +106,17 @@ struct yb_cbranch {
     std::uint8_t type;     // both sides int: compared as ints; strings; else as floats
 };
 
+// FOR with a scalar counter: the start value, the limit and the step (none:
+// the int 1), then a loop record made as the text makes it.
+struct yb_cfor {
+    yb_cexpr start, limit, step;
+    bool stepgiven;
+    yb_varone* counter;
+    bool intcounter;
+};
+
 struct yb_cnext {
+    yb_varone* countervar;
     void* counter;         // the counter's int or float
     bool intcounter, intstep, intlimit;
     std::uint8_t condition;
@@ -110,7 +126,7 @@ struct yb_cnext {
     } step, limit;
 };
 
-enum class yb_ckind : std::uint8_t { assign, branch, next, jump, gosub, ret, pass };
+enum class yb_ckind : std::uint8_t { assign, branch, loop, next, jump, gosub, ret, pass };
 
 struct yb_cstatement {
     yb_ckind kind;
@@ -135,10 +151,33 @@ struct yb_cstatement {
     union {
         yb_cassign assign;
         yb_cbranch branch;
+        yb_cfor loop;
         yb_cnext next;
         std::uint32_t returnto; // GOSUB: where its RETURN lands
     } u;
 };
+
+// Calls f with every expression of the statement.
+template <class F>
+void yb_eachexpr(yb_cstatement& s, F f)
+{
+    switch (s.kind) {
+    case yb_ckind::assign:
+        f(s.u.assign.value);
+        f(s.u.assign.indices);
+        break;
+    case yb_ckind::branch:
+        f(s.u.branch.left);
+        f(s.u.branch.right);
+        break;
+    case yb_ckind::loop:
+        f(s.u.loop.start);
+        f(s.u.loop.limit);
+        f(s.u.loop.step);
+        break;
+    default: break;
+    }
+}
 
 // The compiled statements of one program text, kept with its lexeme cache.
 class yb_compiledprogram {
@@ -174,6 +213,7 @@ private:
     static std::uint32_t statementat(yb_lex& lex, std::uint32_t offset);
     static std::uint32_t attempt(yb_lex& lex, std::uint32_t entry, std::uint32_t offset);
     static std::uint32_t compile(yb_lex& lex, std::uint32_t entry, std::uint32_t offset);
+    static bool bind(yb_ybasic& basic, yb_cstatement& s);
 };
 
 #endif

@@ -28,11 +28,13 @@ void yb_lex::expr(yb_holder* result)
     std::uint32_t number = cache->entry(first).expr;
     if (number) {
         const yb_compiledexpr& code = cache->exprs[number - 1];
-        if (code.never) {
+        // A record holding a call is made again when the tables change, so
+        // that the compiled statements find it current.
+        if (code.never && (code.oddend || code.generation == basic->tablegeneration)) {
             exprsum(result);
             return;
         }
-        if (code.generation == basic->tablegeneration) {
+        if (!code.never && code.generation == basic->tablegeneration) {
             if (runcompiled(code, result))
                 return;
             memory->setoffset(start);
@@ -134,7 +136,8 @@ void yb_lex::readindexlist(unsigned* values, unsigned* count)
         readindexlisttext(values, count);
         return;
     }
-    if (number && cache->exprs[number - 1].never) {
+    if (number && cache->exprs[number - 1].never &&
+        (cache->exprs[number - 1].oddend || cache->exprs[number - 1].generation == basic->tablegeneration)) {
         readindexlisttext(values, count);
         return;
     }

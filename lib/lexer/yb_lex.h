@@ -312,7 +312,7 @@ private:
     void primary(yb_holder* result);
     void literal(yb_holder* result);
     yb_var* number();
-    void skipforloop(const yb_type_name& key);
+    void skipforloop(const yb_type_name& key, bool scalar);
 };
 
 #endif

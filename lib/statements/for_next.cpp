@@ -22,6 +22,7 @@ void yb_lex::op_for()
     get_lex();
     if (type != lex_variable && type != lex_array && type != lex_undefined)
         yb_errorgeneration(yb_err18);
+    bool scalar = type != lex_array;
     yb_varbase* counter = extractvar();
     workvariable(counter->get());
     if (!is(yb_kw_to))
@@ -49,16 +50,27 @@ void yb_lex::op_for()
     basic->putfor(record.release());
     if (counter->get()->getptr()->compare(r->limit, condition))
         return;
-    skipforloop(*key);
+    skipforloop(*key, scalar);
 }
 
 // The loop is not entered: on to the first NEXT naming the same counter.
 // Nesting is not counted and comments are not special.  Only a scan that
 // finds no NEXT returns to where it began; a NEXT without a counter leaves
 // the stream behind it, so the lines shown are those around that NEXT.
-void yb_lex::skipforloop(const yb_type_name& key)
+// The end of a scan for a scalar counter is kept when it depended on the
+// text alone: it passed no NEXT of an array element, whose key depends on
+// its indices.
+void yb_lex::skipforloop(const yb_type_name& key, bool scalar)
 {
     std::streampos start = getptr();
+    const unsigned skipkind = 3;
+    std::size_t end;
+    yb_lexcache* known = scalar ? usablecache() : nullptr;
+    if (known && known->findskip(static_cast<std::size_t>(start), skipkind, &end)) {
+        memory->setoffset(static_cast<std::streamoff>(end));
+        get_lex();
+        return;
+    }
     for (;;) {
         get_lex();
         if (type == lex_endfile) {
@@ -68,9 +80,13 @@ void yb_lex::skipforloop(const yb_type_name& key)
         if (!is(yb_kw_next))
             continue;
         get_lex();
+        if (type == lex_array)
+            known = nullptr;
         if (type == lex_variable || type == lex_array) {
             std::unique_ptr<yb_type_name> k(extractvar()->bigname());
             if (*k == key) {
+                if (known)
+                    known->addskip(static_cast<std::size_t>(start), skipkind, static_cast<std::size_t>(getptr()));
                 get_lex();
                 return;
             }
