@@ -542,10 +542,19 @@ std::uint32_t yb_tier::statementat(yb_lex& lex, std::uint32_t offset)
     }
 }
 
+// Whether compiled statements may run at all: not when the host turned them
+// off, not in step mode (the run stops at every line end, which a chain
+// passes), and not for the statement a break before it stopped at (the text
+// path runs that one without stopping again).
+bool yb_tier::allowed(const yb_ybasic& basic)
+{
+    return basic.compiling && basic.stepmode != 1 && basic.stopcode != BREAKBEFOREOPERATOR;
+}
+
 bool yb_tier::run(yb_lex& lex)
 {
     yb_ybasic& basic = *lex.basic;
-    if (basic.stepmode == 1 || basic.stopcode == BREAKBEFOREOPERATOR || !basic.compiling)
+    if (!allowed(basic))
         return false;
     yb_compiledprogram& program = lex.cache->compiled;
     chain c(basic, program);

@@ -214,6 +214,7 @@ private:
     static std::uint32_t attempt(yb_lex& lex, std::uint32_t entry, std::uint32_t offset);
     static std::uint32_t compile(yb_lex& lex, std::uint32_t entry, std::uint32_t offset);
     static bool bind(yb_ybasic& basic, yb_cstatement& s);
+    static bool allowed(const yb_ybasic& basic);
 };
 
 #endif

@@ -115,6 +115,12 @@ int yb_ybasic::run()
     }
 }
 
+// The run loop.  Between statements it passes over line ends (unless step
+// mode stops there) and label numbers.  A statement that jumps (GOTO, GOSUB,
+// RETURN, NEXT) may pass them itself and land on the statement beyond, and so
+// may compiled statements, which resume where this loop would go on: the
+// result is the same, since nothing else happens at a line end unless step
+// mode or a break after the jumping statement stops there.
 int yb_ybasic::runloop()
 {
     remaining = budget;

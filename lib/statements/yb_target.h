@@ -19,9 +19,8 @@ T* yb_lex::findtarget(F find)
     return found;
 }
 
-// After a jump the run loop passes over line ends and label numbers until a
-// statement, unless it stops at a line end: in step mode, or for a break
-// behind the statement that jumped.  A jump may read on in its place.
+// Whether a jump may pass the line ends in front of its landing in the run
+// loop's place (see yb_ybasic::runloop).
 inline bool yb_lex::passeslines() const
 {
     return basic && basic->stepmode != 1 && basic->curoperator && basic->curoperator->after != flbreak_on;
