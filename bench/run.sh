@@ -544,6 +544,7 @@ mode_results() {
 Regenerate this file with \`bench/run.sh results $rounds\` (about ten to fifteen minutes on two
 cores); each part alone: \`bench/run.sh check\`, \`bench/run.sh callgrind\`,
 \`bench/run.sh time $rounds\`, \`bench/run.sh micro\`.
+What each change to the interpreter bought, step by step: \`bench/HISTORY.md\`.
 
 ## Machine and versions
 
@@ -578,7 +579,7 @@ cores); each part alone: \`bench/run.sh check\`, \`bench/run.sh callgrind\`,
   the peak RSS of the empty program, per element.
 - **Micro-benchmarks**: per_item is the time of one lexeme, one evaluation, one lookup or one
   loop iteration. The istringstream rows read the text each time; the memorystream rows are
-  what yb15 does (lexeme cache, recorded expressions). BM_LoopBody less BM_ForNext (I%) gives
+  what yb15 does (lexeme cache, recorded expressions, compiled statements). BM_LoopBody less BM_ForNext (I%) gives
   one GOSUB/RETURN or one simple assignment. per_item is computed from CPU time; when the
   machine is busy the Time column (wall clock) is larger than the CPU column.
 

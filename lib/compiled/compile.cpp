@@ -120,8 +120,8 @@ private:
         std::uint32_t n = cache.find(offset);
         return n ? &cache.entry(n) : nullptr;
     }
-    const yb_compiledexpr* recordat(std::uint32_t offset) const;
-    const yb_compiledexpr* valid(std::uint32_t number) const;
+    const yb_exprrecord* recordat(std::uint32_t offset) const;
+    const yb_exprrecord* valid(std::uint32_t number) const;
     // The types of the values an expression's code leaves on the stack.
     struct typestack {
         std::uint8_t type[maxdepth];
@@ -129,8 +129,8 @@ private:
         void push(std::uint8_t t) { type[depth++] = t; }
         std::uint8_t top() const { return type[depth - 1]; }
     };
-    bool expression(const yb_compiledexpr& record, unsigned results, yb_cexpr* out, bool indexlist = false);
-    bool operations(const yb_compiledexpr& record, typestack& t, unsigned nesting);
+    bool expression(const yb_exprrecord& record, unsigned results, yb_cexpr* out, bool indexlist = false);
+    bool operations(const yb_exprrecord& record, typestack& t, unsigned nesting);
     bool element(const yb_exprop& op, typestack& t);
     bool binary(yb_exprop::code op, typestack& t);
     bool fuse(unsigned k, std::uint8_t l, std::uint8_t r);
@@ -156,7 +156,7 @@ private:
 
 // The record of the expression whose first lexeme begins at offset, when it
 // is valid for the tables as they are.
-const yb_compiledexpr* yb_tiercompiler::recordat(std::uint32_t offset) const
+const yb_exprrecord* yb_tiercompiler::recordat(std::uint32_t offset) const
 {
     const yb_lexentry* e = entryat(offset);
     return e ? valid(e->expr) : nullptr;
@@ -165,15 +165,15 @@ const yb_compiledexpr* yb_tiercompiler::recordat(std::uint32_t offset) const
 // A record the tier can type: made for the tables as they are, and ended
 // where the text path could read on.  A record holding a call is one: it
 // notes the call, and the arguments have records of their own.
-const yb_compiledexpr* yb_tiercompiler::valid(std::uint32_t n) const
+const yb_exprrecord* yb_tiercompiler::valid(std::uint32_t n) const
 {
     if (!n)
         return nullptr;
-    const yb_compiledexpr& r = cache.exprs[n - 1];
+    const yb_exprrecord& r = cache.exprs[n - 1];
     return r.oddend || r.generation != basic.tablegeneration ? nullptr : &r;
 }
 
-bool yb_tiercompiler::expression(const yb_compiledexpr& record, unsigned results, yb_cexpr* out, bool indexlist)
+bool yb_tiercompiler::expression(const yb_exprrecord& record, unsigned results, yb_cexpr* out, bool indexlist)
 {
     typestack types;
     out->first = static_cast<std::uint32_t>(code.size());
@@ -198,7 +198,7 @@ bool yb_tiercompiler::expression(const yb_compiledexpr& record, unsigned results
 // The recorded operations, typed, appended to the code.  Mixed int and
 // float operands are converted as the value classes convert them; an
 // operation the value classes refuse (string arithmetic) is not compiled.
-bool yb_tiercompiler::operations(const yb_compiledexpr& record, typestack& t, unsigned nesting)
+bool yb_tiercompiler::operations(const yb_exprrecord& record, typestack& t, unsigned nesting)
 {
     for (const yb_exprop& op : record.ops) {
         if (t.depth == maxdepth)
@@ -358,7 +358,7 @@ bool yb_tiercompiler::call(std::uint32_t at, typestack& t, unsigned nesting)
             return false;
         if (!e->name && e->kind == lex_rp && count == 0)
             break;
-        const yb_compiledexpr* argument = valid(e->expr);
+        const yb_exprrecord* argument = valid(e->expr);
         unsigned before = t.depth;
         if (!argument || count == maxarguments || !operations(*argument, t, nesting + 1) || t.depth != before + 1)
             return false;
@@ -464,7 +464,7 @@ bool yb_tiercompiler::assignment()
     const yb_lexentry& e = entry();
     std::uint8_t type;
     void* slot = valueslot(e.foundvar->get()->getptr(), &type);
-    const yb_compiledexpr* value = e.assignstart ? recordat(e.assignstart) : nullptr;
+    const yb_exprrecord* value = e.assignstart ? recordat(e.assignstart) : nullptr;
     if (!value || !expression(*value, 1, &s.u.assign.value) || !assignable(type, s.u.assign.value.type))
         return false;
     s.kind = yb_ckind::assign;
@@ -480,11 +480,11 @@ bool yb_tiercompiler::elementtarget()
 {
     const yb_lexentry& e = entry();
     yb_vararray* array = e.foundarray;
-    const yb_compiledexpr* indices = valid(e.indexlist);
+    const yb_exprrecord* indices = valid(e.indexlist);
     if (!indices)
         return false;
     const yb_lexentry* close = entryat(indices->end);
-    const yb_compiledexpr* value = close && close->assignstart ? recordat(close->assignstart) : nullptr;
+    const yb_exprrecord* value = close && close->assignstart ? recordat(close->assignstart) : nullptr;
     unsigned dims;
     array->getsize(&dims);
     std::uint8_t type;
@@ -506,13 +506,13 @@ bool yb_tiercompiler::elementtarget()
 bool yb_tiercompiler::branch()
 {
     const yb_lexentry& e = entry();
-    if (!e.ifafter)
+    if (!e.ifknown.after)
         return false;
-    const yb_compiledexpr* left = recordat(e.ifleft);
-    const yb_compiledexpr* right = recordat(e.ifright);
-    const yb_lexentry* after = entryat(e.ifafter);
-    std::uint32_t ifafter = e.ifafter;
-    std::uint8_t relation = e.ifrelation;
+    const yb_exprrecord* left = recordat(e.ifknown.left);
+    const yb_exprrecord* right = recordat(e.ifknown.right);
+    const yb_lexentry* after = entryat(e.ifknown.after);
+    std::uint32_t ifafter = e.ifknown.after;
+    std::uint8_t relation = e.ifknown.relation;
     if (!left || !right || !after || !expression(*left, 1, &s.u.branch.left))
         return false;
     std::uint8_t l = s.u.branch.left.type;
@@ -576,19 +576,19 @@ bool yb_tier::bind(yb_ybasic& basic, yb_cstatement& s)
 bool yb_tiercompiler::next()
 {
     const yb_lexentry& e = entry();
-    if (!e.nextcounter || e.nextgeneration != basic.tablegeneration)
+    if (!e.nextknown.counter || e.nextknown.tables != basic.tablegeneration)
         return false;
     std::uint8_t counting;
-    void* slot = valueslot(e.nextcounter->get()->getptr(), &counting);
-    if (counting == isa_string || !e.nextafter)
+    void* slot = valueslot(e.nextknown.counter->get()->getptr(), &counting);
+    if (counting == isa_string || !e.nextknown.after)
         return false;
     yb_cnext& n = s.u.next;
-    n.countervar = e.nextcounter;
+    n.countervar = e.nextknown.counter;
     n.counter = slot;
     n.intcounter = counting == isa_int;
     s.kind = yb_ckind::next;
     s.jumpsource = &basic.jumpgeneration;
-    s.resume[1] = e.nextafter;
+    s.resume[1] = e.nextknown.after;
     return yb_tier::bind(basic, s);
 }
 
@@ -614,21 +614,21 @@ bool yb_tiercompiler::loop()
     f.counter = name->foundvar;
     std::uint8_t type;
     valueslot(f.counter->get()->getptr(), &type);
-    const yb_compiledexpr* start = recordat(name->assignstart);
+    const yb_exprrecord* start = recordat(name->assignstart);
     if (type == isa_string || !start || !expression(*start, 1, &f.start) || f.start.type == isa_string)
         return false;
     f.intcounter = type == isa_int;
     const yb_lexentry* to = entryat(start->end);
     if (!textis(to, yb_kw_to))
         return false;
-    const yb_compiledexpr* limit = recordat(to->end);
+    const yb_exprrecord* limit = recordat(to->end);
     if (!limit || !expression(*limit, 1, &f.limit) || f.limit.type == isa_string)
         return false;
     std::uint32_t body = limit->end;
     const yb_lexentry* step = entryat(limit->end);
     f.stepgiven = textis(step, yb_kw_step);
     if (f.stepgiven) {
-        const yb_compiledexpr* by = recordat(step->end);
+        const yb_exprrecord* by = recordat(step->end);
         if (!by || !expression(*by, 1, &f.step) || f.step.type == isa_string)
             return false;
         body = by->end;

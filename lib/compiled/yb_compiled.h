@@ -41,7 +41,7 @@ class yb_vararray;
 class yb_varone;
 class yb_type_string;
 struct yb_lexentry;
-struct yb_compiledexpr;
+struct yb_exprrecord;
 
 // One instruction of a typed expression.  The operands live on a small
 // stack of int, float or string slots; the types are known when it is

@@ -134,7 +134,7 @@ int yb_ybasic::runloop()
             break;
         }
         int type = lexprog.gettype();
-        if ((type == lex_operator || type == lex_variable || type == lex_array) && lexprog.runcompiled())
+        if (compiling && (type == lex_operator || type == lex_variable || type == lex_array) && lexprog.runcompiled())
             continue;
         if (type == lex_operator) {
             if (pausebeforestatement())

@@ -27,7 +27,7 @@ void yb_lex::expr(yb_holder* result)
     std::streamoff start = std::streamoff(putbackpos);
     std::uint32_t number = cache->entry(first).expr;
     if (number) {
-        const yb_compiledexpr& code = cache->exprs[number - 1];
+        const yb_exprrecord& code = cache->exprs[number - 1];
         // A record holding a call is made again when the tables change, so
         // that the compiled statements find it current.
         if (code.never && (code.oddend || code.generation == basic->tablegeneration)) {
@@ -35,7 +35,7 @@ void yb_lex::expr(yb_holder* result)
             return;
         }
         if (!code.never && code.generation == basic->tablegeneration) {
-            if (runcompiled(code, result))
+            if (replayinto(code, result))
                 return;
             memory->setoffset(start);
             get_lex();
@@ -48,7 +48,7 @@ void yb_lex::expr(yb_holder* result)
 
 // Runs body with code as the record being made.
 template <class F>
-void yb_lex::recording(yb_compiledexpr& code, F body)
+void yb_lex::recording(yb_exprrecord& code, F body)
 {
     recorder = &code;
     try {
@@ -62,17 +62,17 @@ void yb_lex::recording(yb_compiledexpr& code, F body)
 
 // The record of the given number, when it is valid for the tables as they
 // are now.
-yb_compiledexpr* yb_lex::compiled(std::uint32_t number)
+yb_exprrecord* yb_lex::recorded(std::uint32_t number)
 {
     if (!number)
         return nullptr;
-    yb_compiledexpr* code = &cache->exprs[number - 1];
+    yb_exprrecord* code = &cache->exprs[number - 1];
     if (code->never || code->generation != basic->tablegeneration)
         return nullptr;
     return code;
 }
 
-void yb_lex::store(std::uint32_t* slot, yb_compiledexpr&& code)
+void yb_lex::store(std::uint32_t* slot, yb_exprrecord&& code)
 {
     code.generation = basic->tablegeneration;
     code.updates = !code.never && updatesfirst(code.ops);
@@ -86,17 +86,17 @@ void yb_lex::store(std::uint32_t* slot, yb_compiledexpr&& code)
 
 // The valid record of the expression whose first lexeme begins at the
 // offset, null when there is none.
-yb_compiledexpr* yb_lex::recordat(std::uint32_t exprstart)
+yb_exprrecord* yb_lex::recordat(std::uint32_t exprstart)
 {
     std::uint32_t first = cache->find(exprstart);
-    return first ? compiled(cache->entry(first).expr) : nullptr;
+    return first ? recorded(cache->entry(first).expr) : nullptr;
 }
 
 // An assignment whose expression was recorded: replayed, or evaluated from
 // its text when the replay meets an error.  False when there is no record.
 bool yb_lex::assignrecorded(std::uint32_t exprstart, yb_holder* target)
 {
-    yb_compiledexpr* code = recordat(exprstart);
+    yb_exprrecord* code = recordat(exprstart);
     if (!code)
         return false;
     if (code->updates && code->ops[0].arg.var->get() == target && updaterecorded(*code, target)) {
@@ -106,7 +106,7 @@ bool yb_lex::assignrecorded(std::uint32_t exprstart, yb_holder* target)
     if (code->ops.size() == 1 && assignliteral(*code, target))
         return true;
     yb_holder value;
-    if (!runcompiled(*code, &value)) {
+    if (!replayinto(*code, &value)) {
         memory->setoffset(exprstart);
         get_lex();
         exprsum(&value);
@@ -126,7 +126,7 @@ void yb_lex::readindexlist(unsigned* values, unsigned* count)
     std::uint32_t name = current;
     std::streamoff start = std::streamoff(putbackpos);
     std::uint32_t number = cache->entry(name).indexlist;
-    if (yb_compiledexpr* code = compiled(number)) {
+    if (yb_exprrecord* code = recorded(number)) {
         if (runindexlist(*code, values)) {
             *count = code->count;
             return;
@@ -141,7 +141,7 @@ void yb_lex::readindexlist(unsigned* values, unsigned* count)
         readindexlisttext(values, count);
         return;
     }
-    yb_compiledexpr code;
+    yb_exprrecord code;
     recording(code, [&] { readindexlisttext(values, count); });
     if (!usablecache())
         return;
@@ -154,7 +154,7 @@ void yb_lex::readindexlist(unsigned* values, unsigned* count)
 void yb_lex::evaluate(yb_holder* result)
 {
     std::uint32_t first = current;
-    yb_compiledexpr code;
+    yb_exprrecord code;
     recording(code, [&] { exprsum(result); });
     if (!usablecache())
         return;
@@ -178,7 +178,7 @@ void yb_lex::record(yb_exprop::code op)
 // as expressions of their own.
 void yb_lex::recordedcall(yb_userfun* fun, yb_holder* result)
 {
-    yb_compiledexpr* outer = recorder;
+    yb_exprrecord* outer = recorder;
     if (outer) {
         outer->never = true;
         outer->ops.push_back(yb_exprop{yb_exprop::call, 0, {0}});
@@ -293,7 +293,7 @@ void combineliteral(valuestack& stack, const yb_exprop& literal, yb_exprop::code
 
 // Performs the recorded operations from first up to last; the values are
 // left on the stack.
-void replay(const yb_compiledexpr& code, const yb_exprop* first, const yb_exprop* last, valuestack& stack)
+void replay(const yb_exprrecord& code, const yb_exprop* first, const yb_exprop* last, valuestack& stack)
 {
     for (; first != last; ++first) {
         const yb_exprop& op = *first;
@@ -319,7 +319,7 @@ void replay(const yb_compiledexpr& code, const yb_exprop* first, const yb_exprop
     }
 }
 
-void replay(const yb_compiledexpr& code, valuestack& stack)
+void replay(const yb_exprrecord& code, valuestack& stack)
 {
     replay(code, code.ops.data(), code.ops.data() + code.ops.size(), stack);
 }
@@ -357,7 +357,7 @@ bool updatesfirst(const std::vector<yb_exprop>& ops)
 
 // The value a record computes when all it does is read one scalar: that
 // variable's own value, for readers that neither keep nor change it.
-yb_var* scalarread(const yb_compiledexpr& code)
+yb_var* scalarread(const yb_exprrecord& code)
 {
     if (code.ops.size() != 1 || code.ops[0].op != yb_exprop::loadvar)
         return nullptr;
@@ -369,7 +369,7 @@ yb_var* scalarread(const yb_compiledexpr& code)
 yb_var* yb_lex::exprinplace(yb_holder* scratch)
 {
     if (!recorder && current && basic) {
-        if (const yb_compiledexpr* code = compiled(cache->entry(current).expr)) {
+        if (const yb_exprrecord* code = recorded(cache->entry(current).expr)) {
             if (yb_var* own = scalarread(*code)) {
                 memory->setoffset(code->end);
                 get_lex();
@@ -386,7 +386,7 @@ yb_var* yb_lex::exprinplace(yb_holder* scratch)
 // the text, which raises the error where the text does.  Otherwise the
 // lexeme that ended the expression is read.
 template <class F>
-bool yb_lex::replayed(const yb_compiledexpr& code, F body)
+bool yb_lex::replayed(const yb_exprrecord& code, F body)
 {
     std::uint32_t end = code.end;
     try {
@@ -400,7 +400,7 @@ bool yb_lex::replayed(const yb_compiledexpr& code, F body)
     return true;
 }
 
-bool yb_lex::runcompiled(const yb_compiledexpr& code, yb_holder* result)
+bool yb_lex::replayinto(const yb_exprrecord& code, yb_holder* result)
 {
     return replayed(code, [&] {
         valuestack stack(code.ops.size());
@@ -413,7 +413,7 @@ bool yb_lex::runcompiled(const yb_compiledexpr& code, yb_holder* result)
 // X = X op rest, with X's own value as the left operand: no copy of X is
 // made, and a literal operand lives on the stack.  An operation that fails
 // leaves X as it was, so the text can still be evaluated.
-bool yb_lex::updaterecorded(const yb_compiledexpr& code, yb_holder* target)
+bool yb_lex::updaterecorded(const yb_exprrecord& code, yb_holder* target)
 {
     return replayed(code, [&] {
         const yb_exprop* last = code.ops.data() + code.ops.size() - 1;
@@ -430,13 +430,13 @@ bool yb_lex::updaterecorded(const yb_compiledexpr& code, yb_holder* target)
 
 // X = literal, without a value object on the heap.  False, with X as it
 // was, when there is no numeric literal or the assignment fails.
-bool yb_lex::assignliteral(const yb_compiledexpr& code, yb_holder* target)
+bool yb_lex::assignliteral(const yb_exprrecord& code, yb_holder* target)
 {
     yb_var* x = target->getptr();
     return replayed(code, [&] { return withliteral(code.ops[0], [x](yb_var* literal) { x->asgtake(literal); }); });
 }
 
-bool yb_lex::runindexlist(const yb_compiledexpr& code, unsigned* values)
+bool yb_lex::runindexlist(const yb_exprrecord& code, unsigned* values)
 {
     return replayed(code, [&] {
         // One index read from a scalar: no copy of it is made.
@@ -459,7 +459,7 @@ bool yb_lex::runindexlist(const yb_compiledexpr& code, unsigned* values)
 // meets an error.
 yb_var* yb_lex::valuerecorded(std::uint32_t exprstart, yb_holder* scratch)
 {
-    const yb_compiledexpr* code = recordat(exprstart);
+    const yb_exprrecord* code = recordat(exprstart);
     if (!code)
         return nullptr;
     if (yb_var* own = scalarread(*code))
@@ -478,21 +478,22 @@ yb_var* yb_lex::valuerecorded(std::uint32_t exprstart, yb_holder* scratch)
 // compared, then the lexeme after THEN read.  -1 when the statement must be
 // read from its text (no valid records, or an error that the text raises
 // where it stands); otherwise whether the relation holds.
-int yb_lex::ifrecorded(yb_lexentry& e)
+int yb_lex::ifrecorded(const yb_ifknown& k)
 {
-    std::uint32_t after = e.ifafter;
-    yb_var::yb_type_if relation = static_cast<yb_var::yb_type_if>(e.ifrelation);
+    std::uint32_t after = k.after;
+    std::uint32_t rightstart = k.right;
+    yb_var::yb_type_if relation = static_cast<yb_var::yb_type_if>(k.relation);
     yb_holder lefthold, righthold;
-    yb_var* left = valuerecorded(e.ifleft, &lefthold);
+    yb_var* left = valuerecorded(k.left, &lefthold);
     if (!left)
         return -1;
     bool holds;
     try {
         // A numeric literal on the right is compared from the stack.
-        const yb_compiledexpr* code = recordat(e.ifright);
+        const yb_exprrecord* code = recordat(rightstart);
         if (!code || code->ops.size() != 1 ||
             !withliteral(code->ops[0], [&](yb_var* right) { holds = left->compare(right, relation); })) {
-            yb_var* right = valuerecorded(e.ifright, &righthold);
+            yb_var* right = valuerecorded(rightstart, &righthold);
             if (!right)
                 return -1;
             holds = left->compare(right, relation);

@@ -59,16 +59,13 @@ yb_varbase* yb_lex::extractvar()
     return extractvarwithoutcreate();
 }
 
+// The lexeme before "=" remembers where its expression begins; the "="
+// between them is then known and need not be read again.
 void yb_lex::workvariable(yb_holder* target)
 {
-    // The lexeme before "=" remembers where its expression begins; the "="
-    // between them is then known and need not be read again.
+    if (assignknown(target))
+        return;
     std::uint32_t before = current;
-    if (before && basic) {
-        yb_lexentry& e = cache->entry(before);
-        if (e.assignstart && assignrecorded(e.assignstart, target))
-            return;
-    }
     if (get_lex() != lex_equ)
         yb_errorgeneration(yb_err8);
     get_lex();
@@ -77,8 +74,7 @@ void yb_lex::workvariable(yb_holder* target)
     expr(&value);
     target->asg(&value);
     keepterminated(target);
-    if (before && usablecache() && current)
-        cache->entry(before).assignstart = static_cast<std::uint32_t>(exprstart);
+    rememberassign(before, exprstart);
 }
 
 // A literal keeps every byte between its quotes, but a variable's value is

@@ -143,7 +143,7 @@ public:
 
     void skipifblock(const yb_keyword* first, const yb_keyword* second);
     bool passeslines() const;
-    void passlines(std::uint32_t keeper);
+    std::uint32_t passlines();
     void inputvariables(yb_lex* source);
     // Cuts a string stored in target at its first NUL, once this lexer has
     // read a literal that holds one.
@@ -268,27 +268,43 @@ private:
     }
     void jumpslow(std::streampos pos);
     // The expression being recorded, null when none is.
-    yb_compiledexpr* recorder = nullptr;
+    yb_exprrecord* recorder = nullptr;
     template <class F>
-    bool replayed(const yb_compiledexpr& code, F body);
-    bool runcompiled(const yb_compiledexpr& code, yb_holder* result);
-    bool runindexlist(const yb_compiledexpr& code, unsigned* values);
+    bool replayed(const yb_exprrecord& code, F body);
+    bool replayinto(const yb_exprrecord& code, yb_holder* result);
+    bool runindexlist(const yb_exprrecord& code, unsigned* values);
     bool assignrecorded(std::uint32_t exprstart, yb_holder* target);
-    bool updaterecorded(const yb_compiledexpr& code, yb_holder* target);
-    bool assignliteral(const yb_compiledexpr& code, yb_holder* target);
+    bool updaterecorded(const yb_exprrecord& code, yb_holder* target);
+    bool assignliteral(const yb_exprrecord& code, yb_holder* target);
     yb_var* valuerecorded(std::uint32_t exprstart, yb_holder* scratch);
-    int ifrecorded(yb_lexentry& e);
+    int ifrecorded(const yb_ifknown& k);
+    // The statements' fast paths and what they keep (statementcache.cpp).
+    // The entry of the current lexeme, when it came from the cache.
+    yb_lexentry* knownentry() { return current && basic ? &cache->entry(current) : nullptr; }
+    yb_lexentry* rememberable(std::uint32_t number);
+    bool assignknown(yb_holder* target);
+    void rememberassign(std::uint32_t before, std::streamoff exprstart);
+    bool ifknown();
+    void rememberif(std::uint32_t keyword, const yb_ifknown& known);
+    bool nextknown();
+    void remembernext(std::uint32_t keyword, yb_varone* counter, yb_forlabel* loop, std::streamoff after);
+    void remembernextlanding(std::uint32_t keyword, std::uint32_t landing);
+    bool jumpknown(bool gosub);
+    void rememberjump(std::uint32_t keyword, yb_label* label, std::streampos after);
+    void rememberjumplanding(std::uint32_t keyword, std::uint32_t landing);
+    bool returnknown(std::streampos pos);
+    void rememberreturn(std::uint32_t lineend, std::uint32_t landing);
     void ifcontinue(bool holds, bool block);
     bool nextstep(yb_varbase* counter, yb_forlabel* record);
     void readindexlisttext(unsigned* values, unsigned* count);
-    yb_compiledexpr* compiled(std::uint32_t number);
-    yb_compiledexpr* recordat(std::uint32_t exprstart);
-    void store(std::uint32_t* slot, yb_compiledexpr&& code);
+    yb_exprrecord* recorded(std::uint32_t number);
+    yb_exprrecord* recordat(std::uint32_t exprstart);
+    void store(std::uint32_t* slot, yb_exprrecord&& code);
     void record(yb_exprop::code op);
     void recordedcall(yb_userfun* fun, yb_holder* result);
     void evaluate(yb_holder* result);
     template <class F>
-    void recording(yb_compiledexpr& code, F body);
+    void recording(yb_exprrecord& code, F body);
     int readlexeme(std::streamoff* textstart);
     int cachedlexeme();
     yb_lexcache* usablecache();

@@ -16,6 +16,8 @@
 #include "../foundation/yb_memory.h"
 
 class yb_operator;
+class yb_label;
+class yb_forlabel;
 class yb_userfun;
 class yb_varone;
 class yb_vararray;
@@ -47,7 +49,7 @@ yb_var* yb_apply(yb_var* l, yb_var* r, yb_exprop::code op);
 // literals, variable reads and operations it performed, and where the lexeme
 // that ended it begins.  It holds table entries, so it is valid only for the
 // tables' generation it was recorded in.
-struct yb_compiledexpr {
+struct yb_exprrecord {
     std::uint64_t generation = 0;
     std::uint32_t end = 0;  // offset of the lexeme that ended the expression
     bool never = false;     // holds a call or ends oddly: always evaluated from text
@@ -60,7 +62,46 @@ struct yb_compiledexpr {
     std::vector<std::string> strings;
 };
 
+// What the text path learnt of a statement, kept at its first lexeme for
+// the next time it runs; one record per kind of statement.  An offset of 0
+// means unknown.
+
+// An IF: where its two expressions begin, its relation, and where the
+// lexeme after THEN begins.
+struct yb_ifknown {
+    std::uint32_t left, right, after;
+    std::uint8_t relation;
+};
+
+// A GOTO or GOSUB: its label (for the label table's generation), where the
+// label number ends (a GOSUB's return position) and the statement it lands
+// on.
+struct yb_jumpknown {
+    yb_label* label;
+    std::uint64_t generation;
+    std::uint32_t after, landing;
+};
+
+// A NEXT with a scalar counter: the counter (for the tables' generation),
+// its loop record (for the loop table's generation), where the lexeme after
+// the counter begins and the first statement of the loop body.
+struct yb_nextknown {
+    yb_varone* counter;
+    std::uint64_t tables;
+    yb_forlabel* loop;
+    std::uint64_t jumps;
+    std::uint32_t after, landing;
+};
+
+// A label number or a loop counter: the label or loop record it names, for
+// the generation of the label and loop tables it was found in.
+struct yb_targetknown {
+    yb_label* target;
+    std::uint64_t generation;
+};
+
 struct yb_lexentry {
+    // The lexeme.
     std::uint32_t end;     // offset behind the lexeme
     std::uint32_t textoff; // offset of its text in the program
     std::uint16_t textlen;
@@ -71,36 +112,28 @@ struct yb_lexentry {
         int i;
         float f;
     } value;
-    std::uint32_t expr;    // compiled expression starting here, from 1
-    std::uint32_t indexlist; // compiled index list following this name, from 1
-    std::uint32_t assignstart; // offset of the expression this target is assigned, 0 when unknown
-    // An IF statement at this keyword: where its two expressions begin, its
-    // relation and where the lexeme after THEN begins (0 when unknown).
-    std::uint32_t ifleft, ifright, ifafter;
-    std::uint8_t ifrelation;
-    // A NEXT keyword with a scalar counter: the counter, the loop record (in
-    // target) and where the lexeme after the counter begins.
-    yb_varone* nextcounter;
-    std::uint64_t nextgeneration; // of the tables of variables
-    std::uint32_t nextafter; // also behind the label number of GOSUB and GOTO
-    // GOSUB and GOTO: the statement behind the label; NEXT: the first
-    // statement of the loop body; a line end that RETURN reached: the
-    // statement after it (0 when unknown).
-    std::uint32_t landing;
     char shorttext[16];    // the text when it is shorter than 16 characters
-    // What a label or a loop counter found in the label or loop table, for
-    // the generation of those tables it was found in.
-    std::uint64_t targetgeneration;
-    void* target;
-    std::uint64_t generation; // of the classification below
+    // A name's classification, for the tables' generation.
+    std::uint64_t generation;
     int classified;
     yb_operator* foundoperator;
     yb_userfun* foundfun;
     yb_varone* foundvar;
     yb_vararray* foundarray;
-    std::uint32_t statement; // the compiled statement beginning here, from 1
-    // Failed attempts to compile the statement here, in the tables'
-    // generation failedin: after a few, it is left to the text path.
+    // The records of expressions beginning here, from 1.
+    std::uint32_t expr;      // an expression
+    std::uint32_t indexlist; // the index list following this name
+    // Statements and targets, by the role of the lexeme.
+    std::uint32_t assignstart; // before "=": where the assigned expression begins
+    yb_ifknown ifknown;        // an IF keyword
+    yb_jumpknown jumpknown;    // a GOTO or GOSUB keyword
+    yb_nextknown nextknown;    // a NEXT keyword
+    yb_targetknown targetknown; // a label number or a loop counter
+    std::uint32_t returnlanding; // a line end RETURN reached: the statement after it
+    // The compiled statement beginning here, from 1, and the failed attempts
+    // to compile it in the tables' generation failedin: after a few, it is
+    // left to the text path.
+    std::uint32_t statement;
     std::uint8_t failures;
     std::uint64_t failedin;
 };
@@ -135,7 +168,7 @@ public:
         return index[offset] = static_cast<std::uint32_t>(entries.size());
     }
 
-    std::vector<yb_compiledexpr, yb_countedallocator<yb_compiledexpr>> exprs;
+    std::vector<yb_exprrecord, yb_countedallocator<yb_exprrecord>> exprs;
     yb_compiledprogram compiled;
 
     // Where a skip of the given kind that begins at offset ends: a skip

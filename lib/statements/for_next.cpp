@@ -98,31 +98,9 @@ void yb_lex::skipforloop(const yb_type_name& key, bool scalar)
 
 void yb_lex::op_next()
 {
-    // A NEXT with a scalar counter knows its counter and loop record while
-    // the tables are unchanged; the counter's name need not be read again.
+    if (nextknown())
+        return;
     std::uint32_t keyword = current;
-    if (keyword && basic) {
-        yb_lexentry& e = cache->entry(keyword);
-        if (e.nextcounter && e.nextgeneration == basic->tablegeneration && e.target &&
-            e.targetgeneration == basic->jumpgeneration) {
-            std::uint32_t after = e.nextafter;
-            std::uint32_t landing = e.landing;
-            if (!nextstep(e.nextcounter, static_cast<yb_forlabel*>(e.target))) {
-                memory->setoffset(after);
-                get_lex();
-                return;
-            }
-            // Back in the body: straight to its first statement when the
-            // run loop would pass over the line end in front of it.
-            bool pass = passeslines();
-            if (pass && landing)
-                memory->setoffset(landing);
-            get_lex();
-            if (pass && !landing)
-                passlines(keyword);
-            return;
-        }
-    }
     get_lex();
     if (type != lex_variable && type != lex_array)
         yb_errorgeneration(yb_err69);
@@ -134,18 +112,10 @@ void yb_lex::op_next()
     yb_forlabel* record = scalar ? findtarget<yb_forlabel>(find) : find();
     if (!record)
         yb_errorgeneration(yb_err71);
-    bool known = scalar && keyword && usablecache() && current;
     std::streamoff after = getptr();
     nextstep(counter, record);
-    if (known) {
-        yb_lexentry& e = cache->entry(keyword);
-        e.nextcounter = static_cast<yb_varone*>(counter);
-        e.nextgeneration = basic->tablegeneration;
-        e.target = record;
-        e.targetgeneration = basic->jumpgeneration;
-        e.nextafter = static_cast<std::uint32_t>(after);
-        e.landing = 0;
-    }
+    if (scalar)
+        remembernext(keyword, static_cast<yb_varone*>(counter), record, after);
     get_lex();
 }
 

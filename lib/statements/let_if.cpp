@@ -9,14 +9,9 @@ void yb_lex::op_let()
 
 void yb_lex::op_if()
 {
+    if (ifknown())
+        return;
     std::uint32_t keyword = current;
-    if (keyword && basic && cache->entry(keyword).ifafter) {
-        int holds = ifrecorded(cache->entry(keyword));
-        if (holds >= 0) {
-            ifcontinue(holds != 0, type == lex_eol);
-            return;
-        }
-    }
     get_lex();
     std::streamoff leftstart = std::streamoff(putbackpos);
     yb_holder left;
@@ -55,13 +50,8 @@ void yb_lex::op_if()
     bool block = get_lex() == lex_eol;
     std::streamoff after = std::streamoff(putbackpos);
     bool holds = left.getptr()->compare(right.getptr(), code);
-    if (keyword && usablecache() && current) {
-        yb_lexentry& e = cache->entry(keyword);
-        e.ifleft = static_cast<std::uint32_t>(leftstart);
-        e.ifright = static_cast<std::uint32_t>(rightstart);
-        e.ifafter = static_cast<std::uint32_t>(after);
-        e.ifrelation = static_cast<std::uint8_t>(code);
-    }
+    rememberif(keyword, yb_ifknown{static_cast<std::uint32_t>(leftstart), static_cast<std::uint32_t>(rightstart),
+                                   static_cast<std::uint32_t>(after), static_cast<std::uint8_t>(code)});
     ifcontinue(holds, block);
 }
 

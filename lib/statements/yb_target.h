@@ -1,5 +1,6 @@
 // Labels and loop records found once per lexeme and kept in the lexeme cache
-// while the label and loop tables stay as they were.
+// while the label and loop tables stay as they were, and the passing of line
+// ends after a jump.
 #ifndef YB_TARGET_H
 #define YB_TARGET_H
 
@@ -8,14 +9,14 @@
 template <class T, class F>
 T* yb_lex::findtarget(F find)
 {
-    if (!current || !basic)
+    yb_lexentry* e = knownentry();
+    if (!e)
         return find();
-    yb_lexentry& e = cache->entry(current);
-    if (e.target && e.targetgeneration == basic->jumpgeneration)
-        return static_cast<T*>(e.target);
+    yb_targetknown& k = e->targetknown;
+    if (k.target && k.generation == basic->jumpgeneration)
+        return static_cast<T*>(k.target);
     T* found = find();
-    e.target = found;
-    e.targetgeneration = basic->jumpgeneration;
+    k = yb_targetknown{found, basic->jumpgeneration};
     return found;
 }
 
@@ -26,15 +27,16 @@ inline bool yb_lex::passeslines() const
     return basic && basic->stepmode != 1 && basic->curoperator && basic->curoperator->after != flbreak_on;
 }
 
-// Passes them; the place of the statement reached is kept as the landing
-// of the keeper entry, when there is one and the statement came from the
-// cache without keeping the previous text.
-inline void yb_lex::passlines(std::uint32_t keeper)
+// Passes them; answers where the statement reached begins, for a jump to
+// keep as its landing, when it came from the cache without keeping the
+// previous text (0 otherwise).
+inline std::uint32_t yb_lex::passlines()
 {
     while (type == lex_eol || type == lex_decimal)
         get_lex();
-    if (keeper && current && type != lex_other && usablecache())
-        cache->entry(keeper).landing = static_cast<std::uint32_t>(std::streamoff(putbackpos));
+    if (current && type != lex_other && usablecache())
+        return static_cast<std::uint32_t>(std::streamoff(putbackpos));
+    return 0;
 }
 
 #endif
