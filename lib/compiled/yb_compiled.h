@@ -9,15 +9,17 @@
 // - The next time the run loop stands on that statement, the statement is
 //   translated from those records into a yb_cstatement: variables resolved
 //   to their value slots, literals converted, every operation typed, jumps
-//   resolved to offsets.  A statement the tier does not know (PRINT, FOR, a
-//   call, a string...) is not translated and always runs from its text.
+//   resolved to offsets, the pure built-ins called directly.  A statement the
+//   tier does not know (PRINT, INPUT, DIM, files, a host function's call...)
+//   is not translated and always runs from its text.
 // - A chain of compiled statements then runs back to back, each naming the
 //   statement that follows it.  The lexer stands still meanwhile; when the
 //   chain ends, the stream is put at the offset where the text path would
 //   stand after the last statement run, and the lexeme there is read.
 // - The chain ends in front of a statement that has no compiled form, was
 //   compiled for other tables (a variable made or deleted, DIM, a new host
-//   function, STOP, a new loop record for NEXT, a new load), carries a break
+//   function, STOP, a new load; a NEXT binds the new loop record of its
+//   counter in place), carries a break
 //   flag, or meets a pause of the budget or an interrupt.  It ends too when a
 //   guard fails inside a statement (division by zero, an index out of range,
 //   RETURN without GOSUB, the GOSUB stack full): such a statement has changed
