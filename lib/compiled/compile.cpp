@@ -643,7 +643,7 @@ bool yb_tiercompiler::loop()
     s.resume[0] = body;
     std::size_t end;
     const yb_lexentry* first = entryat(body);
-    if (first && cache.findskip(first->end, 3, &end))
+    if (first && cache.findskip(first->end, 3, &end, basic.tablegeneration))
         s.resume[1] = static_cast<std::uint32_t>(end);
     return true;
 }

@@ -171,24 +171,33 @@ public:
     std::vector<yb_exprrecord, yb_countedallocator<yb_exprrecord>> exprs;
     yb_compiledprogram compiled;
 
-    // Where a skip of the given kind that begins at offset ends: a skip
-    // reads only text, so its end never changes.
-    bool findskip(std::size_t offset, unsigned kind, std::size_t* end) const
+    // Where a skip of the given kind that begins at offset ends.  A skip of
+    // an IF or ELSE block reads only text, so its end never changes; the
+    // skip of a loop that is not entered also depends on how the names after
+    // NEXT are classified, and holds for the tables' generation given.
+    bool findskip(std::size_t offset, unsigned kind, std::size_t* end, std::uint64_t generation = 0) const
     {
         auto i = skips.find(offset * 4 + kind);
-        if (i == skips.end())
+        if (i == skips.end() || i->second.generation != generation)
             return false;
-        *end = i->second;
+        *end = i->second.end;
         return true;
     }
-    void addskip(std::size_t offset, unsigned kind, std::size_t end) { skips[offset * 4 + kind] = end; }
+    void addskip(std::size_t offset, unsigned kind, std::size_t end, std::uint64_t generation = 0)
+    {
+        skips[offset * 4 + kind] = skipend{end, generation};
+    }
 
 private:
     std::uint64_t textid = 0;
     std::vector<std::uint32_t, yb_countedallocator<std::uint32_t>> index;
     std::vector<yb_lexentry, yb_countedallocator<yb_lexentry>> entries;
-    std::unordered_map<std::size_t, std::size_t, std::hash<std::size_t>, std::equal_to<std::size_t>,
-                       yb_countedallocator<std::pair<const std::size_t, std::size_t>>>
+    struct skipend {
+        std::size_t end;
+        std::uint64_t generation;
+    };
+    std::unordered_map<std::size_t, skipend, std::hash<std::size_t>, std::equal_to<std::size_t>,
+                       yb_countedallocator<std::pair<const std::size_t, skipend>>>
         skips;
 };
 

@@ -57,16 +57,16 @@ void yb_lex::op_for()
 // Nesting is not counted and comments are not special.  Only a scan that
 // finds no NEXT returns to where it began; a NEXT without a counter leaves
 // the stream behind it, so the lines shown are those around that NEXT.
-// The end of a scan for a scalar counter is kept when it depended on the
-// text alone: it passed no NEXT of an array element, whose key depends on
-// its indices.
+// The end of a scan for a scalar counter is kept, for the tables as they
+// are, when it passed no NEXT of an array element, whose key depends on its
+// indices.
 void yb_lex::skipforloop(const yb_type_name& key, bool scalar)
 {
     std::streampos start = getptr();
     const unsigned skipkind = 3;
     std::size_t end;
     yb_lexcache* known = scalar ? usablecache() : nullptr;
-    if (known && known->findskip(static_cast<std::size_t>(start), skipkind, &end)) {
+    if (known && known->findskip(static_cast<std::size_t>(start), skipkind, &end, basic->tablegeneration)) {
         memory->setoffset(static_cast<std::streamoff>(end));
         get_lex();
         return;
@@ -86,7 +86,8 @@ void yb_lex::skipforloop(const yb_type_name& key, bool scalar)
             std::unique_ptr<yb_type_name> k(extractvar()->bigname());
             if (*k == key) {
                 if (known)
-                    known->addskip(static_cast<std::size_t>(start), skipkind, static_cast<std::size_t>(getptr()));
+                    known->addskip(static_cast<std::size_t>(start), skipkind, static_cast<std::size_t>(getptr()),
+                                   basic->tablegeneration);
                 get_lex();
                 return;
             }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,12 +24,15 @@ const char* const loop = "FOR I% = 1 TO 50\n"
                          "100 Z% = Z% + 2\n"
                          "RETURN\n";
 
-// One interpreter over a program in memory, and what its runs showed.
+// One interpreter over a program, and what its runs showed.  A program in
+// memory runs compiled or from its text; a string stream has no cache.
 class session {
 public:
-    session(bool compiled, const std::string& text) : program(text), basic(&program, &out, nullptr)
+    enum kind { compiled, text, plain };
+    session(kind k, const std::string& source)
+        : program(ybtest::makeprogram(k != plain, source)), basic(program.get(), &out, nullptr)
     {
-        basic.setcompiled(compiled);
+        basic.setcompiled(k == compiled);
     }
 
     // Runs once and notes the stop (or the error), the variables and the
@@ -46,23 +50,34 @@ public:
         basic.readvar("Y%", &y);
         basic.readvar("Z%", &z);
         char line[200];
-        yb_loadbreakstr(&program, sizeof line, nullptr, line, nullptr);
+        yb_loadbreakstr(program.get(), sizeof line, nullptr, line, nullptr);
         trace.push_back(stop + " X%=" + std::to_string(x) + " Y%=" + std::to_string(y) + " Z%=" +
                         std::to_string(z) + " at '" + line + "' out '" + out.str() + "'");
     }
+    // The same text again, loaded anew.
+    void reload(const std::string& source)
+    {
+        if (auto* memory = dynamic_cast<yb_memorystream*>(program.get()))
+            memory->settext(source);
+        else
+            program.reset(new std::istringstream(source));
+        basic.load(program.get(), 0);
+    }
 
-    yb_memorystream program;
+    std::unique_ptr<std::istream> program;
     std::ostringstream out;
     yb_ybasic basic;
     std::vector<std::string> trace;
 };
 
-// The script run on both paths; the traces must be equal.
-void expectsame(const std::string& text, const std::function<void(session&)>& script)
+// The script run three ways; the traces must be equal.
+void expectsame(const std::string& source, const std::function<void(session&)>& script)
 {
-    session compiled(true, text), plain(false, text);
+    session compiled(session::compiled, source), text(session::text, source), plain(session::plain, source);
     script(compiled);
+    script(text);
     script(plain);
+    EXPECT_EQ(plain.trace, text.trace);
     EXPECT_EQ(plain.trace, compiled.trace);
 }
 
@@ -112,8 +127,7 @@ TEST(Compiled, BreakpointInANewText)
     expectsame(loop, [&marked](session& s) {
         s.basic.setbudget(60);
         s.run();
-        s.program.settext(marked);
-        s.basic.load(&s.program, 0);
+        s.reload(marked);
         s.basic.setbudget(0);
         s.run();
         s.run();
@@ -128,6 +142,30 @@ TEST(Compiled, InterruptBetweenRuns)
         s.basic.interrupt();
         s.run();
         s.basic.setbudget(0);
+        s.run();
+    });
+}
+
+float zero(yb_ybasic*, const char*, const unsigned*, const unsigned*, const unsigned*, const float*, const int*,
+           const char*)
+{
+    return 0;
+}
+
+TEST(Compiled, LoopNotEnteredAfterANameBecameAFunction)
+{
+    // The scan past a loop that is not entered passes "NEXT FOO" while FOO
+    // names nothing; once FOO is a function, the same scan fails with 69.
+    const char* text = "FOR R% = 1 TO 6\n"
+                       "FOR I = 1 TO 0\n"
+                       "NEXT FOO\n"
+                       "NEXT I\n"
+                       "X% = X% + 1\n"
+                       "NEXT R%\n";
+    expectsame(text, [](session& s) {
+        s.basic.setbudget(10);
+        s.run();
+        s.basic.setuserfunfloat("FOO", zero);
         s.run();
     });
 }
