@@ -378,7 +378,8 @@ public:
     int loop(const yb_cstatement& s)
     {
         const yb_cfor& f = s.u.loop;
-        slot stack[maxstack];
+        // The start and the limit stay below the step's own stack.
+        slot stack[maxstack + 2];
         slot* sp = stack;
         run(f.start, sp);
         run(f.limit, sp);
