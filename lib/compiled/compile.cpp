@@ -2,6 +2,7 @@
 // recorded when it ran the statement: nothing here reads the program text
 // again except the lexemes the cache already holds.
 #include <cstring>
+#include <initializer_list>
 
 #include "../builtins/yb_builtins.h"
 #include "../interpreter/ybasic.h"
@@ -27,38 +28,39 @@ void* valueslot(yb_var* value, std::uint8_t* type)
     }
 }
 
+// Whether p is one of the functions listed.
+template <class F>
+bool listed(F p, std::initializer_list<F> functions)
+{
+    for (F known : functions)
+        if (p == known)
+            return true;
+    return false;
+}
+
 // The built-ins a compiled expression calls directly: they only compute
 // from their arguments.  A host function, or one that replaced a built-in,
 // is called from the text.
 bool purebuiltin(yb_userfun* fun, yb_cinstr* call, std::uint8_t* type)
 {
     if (auto* f = dynamic_cast<yb_userfunfloat*>(fun)) {
-        yb_funfloat p = f->function();
-        for (yb_funfloat known : {yb_fun_abs, yb_fun_sin, yb_fun_cos, yb_fun_atn, yb_fun_sqr, yb_fun_exp, yb_fun_log,
-                                  yb_fun_log10, str2flo})
-            if (p == known) {
-                call->op = yb_cinstr::callfloat;
-                call->arg.ff = p;
-                *type = isa_float;
-                return true;
-            }
-    } else if (auto* i = dynamic_cast<yb_userfunint*>(fun)) {
-        yb_funint p = i->function();
-        for (yb_funint known : {yb_fun_int, yb_fun_sgn, yb_fun_len, str2int})
-            if (p == known) {
-                call->op = yb_cinstr::callint;
-                call->arg.fi = p;
-                *type = isa_int;
-                return true;
-            }
-    } else if (auto* t = dynamic_cast<yb_userfunstring*>(fun)) {
-        yb_funstring p = t->function();
-        if (!t->keeps() && (p == yb_fun_digit2str || p == yb_fun_digit2hexstr)) {
-            call->op = yb_cinstr::callstr;
-            call->arg.fs = p;
-            *type = isa_string;
-            return true;
-        }
+        call->op = yb_cinstr::callfloat;
+        call->arg.ff = f->function();
+        *type = isa_float;
+        return listed(call->arg.ff, {yb_fun_abs, yb_fun_sin, yb_fun_cos, yb_fun_atn, yb_fun_sqr, yb_fun_exp,
+                                     yb_fun_log, yb_fun_log10, str2flo});
+    }
+    if (auto* i = dynamic_cast<yb_userfunint*>(fun)) {
+        call->op = yb_cinstr::callint;
+        call->arg.fi = i->function();
+        *type = isa_int;
+        return listed(call->arg.fi, {yb_fun_int, yb_fun_sgn, yb_fun_len, str2int});
+    }
+    if (auto* t = dynamic_cast<yb_userfunstring*>(fun)) {
+        call->op = yb_cinstr::callstr;
+        call->arg.fs = t->function();
+        *type = isa_string;
+        return !t->keeps() && listed(call->arg.fs, {yb_fun_digit2str, yb_fun_digit2hexstr});
     }
     return false;
 }
@@ -597,8 +599,7 @@ bool yb_tiercompiler::textis(const yb_lexentry* e, const yb_keyword& keyword) co
 {
     if (!e || e->textlen + 1u != keyword.count)
         return false;
-    const char* text = e->textlen < sizeof e->shorttext ? e->shorttext : lex.memory->base() + e->textoff;
-    return std::memcmp(text, keyword.text, e->textlen) == 0;
+    return std::memcmp(e->text(lex.memory->base()), keyword.text, e->textlen) == 0;
 }
 
 // FOR X = start TO limit [STEP step] with a numeric scalar X: resume[0] is
@@ -613,7 +614,7 @@ bool yb_tiercompiler::loop()
     yb_cfor& f = s.u.loop;
     f.counter = name->foundvar;
     std::uint8_t type;
-    valueslot(f.counter->get()->getptr(), &type);
+    void* slot = valueslot(f.counter->get()->getptr(), &type);
     const yb_exprrecord* start = recordat(name->assignstart);
     if (type == isa_string || !start || !expression(*start, 1, &f.start) || f.start.type == isa_string)
         return false;
@@ -635,7 +636,6 @@ bool yb_tiercompiler::loop()
     }
     // The limit and the step are evaluated after the counter is set: one
     // that reads the counter is left to the text.
-    void* slot = valueslot(f.counter->get()->getptr(), &type);
     for (std::size_t k = f.limit.first; k < code.size(); ++k)
         if (reads(code[k], slot))
             return false;
@@ -655,9 +655,7 @@ bool yb_tiercompiler::jump(bool gosub)
     if (!number || number->name || number->kind != lex_decimal)
         return false;
     char text[yb_maxlengthstring];
-    const char* from = number->textlen < sizeof number->shorttext ? number->shorttext
-                                                                   : lex.memory->base() + number->textoff;
-    std::memcpy(text, from, number->textlen);
+    std::memcpy(text, number->text(lex.memory->base()), number->textlen);
     text[number->textlen] = yb_const_endstring;
     yb_label* label = yb_findcommon<yb_label>(yb_type_namestatic(text, number->textlen + 1u), basic.labeltable);
     if (!label)

@@ -162,12 +162,7 @@ public:
             case yb_cinstr::addi: --sp; sp[-1].i = yb_arith::add(sp[-1].i, sp[0].i); break;
             case yb_cinstr::subi: --sp; sp[-1].i = yb_arith::sub(sp[-1].i, sp[0].i); break;
             case yb_cinstr::muli: --sp; sp[-1].i = yb_arith::mul(sp[-1].i, sp[0].i); break;
-            case yb_cinstr::divi:
-                --sp;
-                if (sp[0].i == 0)
-                    throw guard();
-                sp[-1].i = yb_arith::div(sp[-1].i, sp[0].i);
-                break;
+            case yb_cinstr::divi: --sp; sp[-1].i = divide(sp[-1].i, sp[0].i); break;
             case yb_cinstr::powi:
                 --sp;
                 sp[-1].i = yb_floattoint(yb_arith::power(static_cast<float>(sp[-1].i), static_cast<float>(sp[0].i)));
@@ -176,12 +171,7 @@ public:
             case yb_cinstr::addf: --sp; sp[-1].f = sp[-1].f + sp[0].f; break;
             case yb_cinstr::subf: --sp; sp[-1].f = sp[-1].f - sp[0].f; break;
             case yb_cinstr::mulf: --sp; sp[-1].f = sp[-1].f * sp[0].f; break;
-            case yb_cinstr::divf:
-                --sp;
-                if (sp[0].f == 0.0f)
-                    throw guard();
-                sp[-1].f = sp[-1].f / sp[0].f;
-                break;
+            case yb_cinstr::divf: --sp; sp[-1].f = divide(sp[-1].f, sp[0].f); break;
             case yb_cinstr::powf: --sp; sp[-1].f = yb_arith::power(sp[-1].f, sp[0].f); break;
             case yb_cinstr::negf: sp[-1].f = -sp[-1].f; break;
             case yb_cinstr::addic: sp[-1].i = yb_arith::add(sp[-1].i, ip->arg.i); break;
@@ -222,28 +212,27 @@ public:
 
     // A built-in called with its arguments laid out as a call's parameter
     // block lays them out (a text up to its first NUL); the result replaces
-    // the first argument.
-    void call(const yb_cinstr& c, slot& first)
+    // the first argument.  Kept out of the evaluation loop, whose registers
+    // it would take.
+    [[gnu::noinline]] void call(const yb_cinstr& c, slot& first)
     {
         unsigned floatpos[maxcall + 1], intpos[maxcall + 1], strpos[maxcall + 1];
         float floatval[maxcall];
         int intval[maxcall];
         floatpos[0] = intpos[0] = strpos[0] = 0;
         std::size_t textsize = 1;
-        for (unsigned k = 0; k < c.count; ++k)
-            if (((c.types >> (2 * k)) & 3) == isa_string)
-                textsize += std::strlen((&first)[k].text) + 1;
-        char none[1];
-        char* out = none;
-        // One text is passed in place: the pure built-ins read their first
-        // text only, up to its NUL.
         unsigned texts = 0;
         for (unsigned k = 0; k < c.count; ++k)
-            texts += ((c.types >> (2 * k)) & 3) == isa_string;
+            if (((c.types >> (2 * k)) & 3) == isa_string) {
+                textsize += std::strlen((&first)[k].text) + 1;
+                ++texts;
+            }
+        // One text is passed in place: the pure built-ins read their first
+        // text only, up to its NUL.  Several are laid out one after another.
+        char none[1];
+        char* out = none;
         const char* single = nullptr;
-        if (texts == 1)
-            textsize = 1;
-        if (textsize > 1) {
+        if (texts > 1) {
             yb_type_string& strings = made.fresh();
             strings.recount(static_cast<unsigned>(textsize));
             out = strings.getdata();
@@ -295,11 +284,10 @@ public:
         }
     }
 
-    bool run(const yb_cexpr& e, slot*& sp)
+    void run(const yb_cexpr& e, slot*& sp)
     {
         const yb_cinstr* first = program.code.data() + e.first;
         sp = evaluate(first, first + e.length, sp);
-        return true;
     }
 
     // Stores the value in the target as the value classes assign it.

@@ -28,9 +28,7 @@ void yb_lex::expr(yb_holder* result)
     std::uint32_t number = cache->entry(first).expr;
     if (number) {
         const yb_exprrecord& code = cache->exprs[number - 1];
-        // A record holding a call is made again when the tables change, so
-        // that the compiled statements find it current.
-        if (code.never && (code.oddend || code.generation == basic->tablegeneration)) {
+        if (textonly(code)) {
             exprsum(result);
             return;
         }
@@ -44,6 +42,15 @@ void yb_lex::expr(yb_holder* result)
         }
     }
     evaluate(result);
+}
+
+// Whether an expression is evaluated from its text without recording it
+// again: its record is never replayed and stays as it is.  A record holding
+// a call is made again when the tables change, so that the compiled
+// statements find it current.
+bool yb_lex::textonly(const yb_exprrecord& code) const
+{
+    return code.never && (code.oddend || code.generation == basic->tablegeneration);
 }
 
 // Runs body with code as the record being made.
@@ -136,8 +143,7 @@ void yb_lex::readindexlist(unsigned* values, unsigned* count)
         readindexlisttext(values, count);
         return;
     }
-    if (number && cache->exprs[number - 1].never &&
-        (cache->exprs[number - 1].oddend || cache->exprs[number - 1].generation == basic->tablegeneration)) {
+    if (number && textonly(cache->exprs[number - 1])) {
         readindexlisttext(values, count);
         return;
     }

@@ -220,10 +220,11 @@ private:
         memory->setoffset(e.end);
         if (e.kind != lex_other) {
             char* buf = lexbuf.getdata();
+            // A short text is copied whole: a fixed size copies fastest.
             if (e.textlen < sizeof e.shorttext)
                 std::memcpy(buf, e.shorttext, sizeof e.shorttext);
             else
-                std::memcpy(buf, memory->base() + e.textoff, e.textlen);
+                std::memcpy(buf, e.text(memory->base()), e.textlen);
             buf[e.textlen] = yb_const_endstring;
             name.set(buf, e.textlen + 1u);
         }
@@ -298,6 +299,7 @@ private:
     bool nextstep(yb_varbase* counter, yb_forlabel* record);
     void readindexlisttext(unsigned* values, unsigned* count);
     yb_exprrecord* recorded(std::uint32_t number);
+    bool textonly(const yb_exprrecord& code) const;
     yb_exprrecord* recordat(std::uint32_t exprstart);
     void store(std::uint32_t* slot, yb_exprrecord&& code);
     void record(yb_exprop::code op);

@@ -136,6 +136,9 @@ struct yb_lexentry {
     std::uint32_t statement;
     std::uint8_t failures;
     std::uint64_t failedin;
+
+    // The lexeme's text (textlen characters) in the program at base.
+    const char* text(const char* base) const { return textlen < sizeof shorttext ? shorttext : base + textoff; }
 };
 
 class yb_lexcache {
