@@ -264,7 +264,7 @@ int runphase(const options& o, programstream& program)
     basic.setuserfunint("USER_FUN2", userfun2);
     basic.setuserfunstring("USER_FUN3", userfun3, 0);
     basic.setuserfunstring("USER_FUN4", userfun4, 1);
-    program.open(o.filename);
+    program.open(o.filename, o.safety.memorybytes);
     basic.load(&program, 1);
     if (o.step)
         basic.stepmode = 1;

@@ -4,13 +4,16 @@
 #ifndef YB15_PROGRAMSTREAM_H
 #define YB15_PROGRAMSTREAM_H
 
+#include <cstddef>
+
 #include "ybasic.h"
 
 class programstream : public yb_memorystream {
 public:
     // A file that cannot be read leaves the stream failed, so that loading it
-    // reports a read error.
-    void open(const char* filename);
+    // reports a read error.  A file longer than limit bytes (0: no limit) is
+    // not read at all: error 91, as the interpreter would refuse to hold it.
+    void open(const char* filename, std::size_t limit = 0);
 };
 
 #endif

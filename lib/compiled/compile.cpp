@@ -213,7 +213,7 @@ bool yb_tiercompiler::operations(const yb_exprrecord& record, typestack& t, unsi
             t.push(op.op == yb_exprop::pushint ? isa_int : isa_float);
             break;
         case yb_exprop::pushstr: {
-            const std::string& text = record.strings[op.arg.str];
+            const yb_countedstring& text = record.strings[op.arg.str];
             if (text.find(yb_const_endstring) != std::string::npos)
                 return false;
             emit(yb_cinstr::pushstr);

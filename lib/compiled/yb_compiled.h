@@ -75,7 +75,7 @@ struct yb_cinstr {
         const int* pi;
         const float* pf;
         const yb_type_string* ps;
-        const std::string* literal;
+        const yb_countedstring* literal;
         yb_vararray* array;
         yb_funfloat ff;
         yb_funint fi;

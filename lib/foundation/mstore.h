@@ -304,11 +304,11 @@ public:
             --sparecount;
             n->value = value;
         } else {
-            yb_memcharge(sizeof(node));
+            void* raw = yb_memalloc(sizeof(node));
             try {
-                n = new node{value, nullptr, nullptr};
+                n = new (raw) node{value, nullptr, nullptr};
             } catch (...) {
-                yb_memcredit(sizeof(node));
+                yb_memfree(raw, sizeof(node));
                 throw;
             }
         }
@@ -402,8 +402,8 @@ public:
 private:
     static void freenode(node* n)
     {
-        delete n;
-        yb_memcredit(sizeof(node));
+        n->~node();
+        yb_memfree(n, sizeof(node));
     }
 
     static const unsigned maxspare = 8;

@@ -8,6 +8,28 @@ void yb_memoverflow(std::size_t bytes)
     throw yb_memlimit();
 }
 
+void* yb_memalloc(std::size_t bytes)
+{
+    std::size_t charge = yb_memfootprint(bytes);
+    if (charge < bytes)
+        throw std::bad_alloc();
+    yb_memcharge(charge);
+    try {
+        return ::operator new(bytes);
+    } catch (...) {
+        yb_memcredit(charge);
+        throw;
+    }
+}
+
+void yb_memfree(void* p, std::size_t bytes) noexcept
+{
+    if (!p)
+        return;
+    ::operator delete(p);
+    yb_memcredit(yb_memfootprint(bytes));
+}
+
 void yb_allocfailed(const std::bad_alloc& failure)
 {
     yb_errorgeneration(dynamic_cast<const yb_memlimit*>(&failure) ? yb_errmemlimit : yb_errnomemory);
@@ -28,11 +50,13 @@ std::size_t yb_memaccount::getused() const
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
-yb_memscope::yb_memscope(yb_memaccount& account) : account(account), outer(yb_memroom), entered(!account.active)
+yb_memscope::yb_memscope(yb_memaccount& account)
+    : account(account), outer(yb_memroom), outeraccounting(yb_memaccounting), entered(!account.active)
 {
     if (!entered)
         return;
     account.active = true;
+    yb_memaccounting = true;
     yb_memroom = account.base() - account.used;
 }
 
@@ -43,4 +67,5 @@ yb_memscope::~yb_memscope()
     account.used = account.base() - yb_memroom;
     account.active = false;
     yb_memroom = outer;
+    yb_memaccounting = outeraccounting;
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <string>
 
 // The room used when no limit is set: far beyond any real allocation, so that
 // charges never run out of it.
@@ -18,6 +19,23 @@ const long long yb_memunlimited = 1LL << 62;
 // Bytes the running thread may still take.  A plain thread-local with a
 // constant initialiser, so that a charge is one subtraction.
 inline thread_local long long yb_memroom = yb_memunlimited;
+
+// Whether an interpreter's account is the thread's room now.  The tests'
+// audit compares what is really allocated meanwhile with the charges.
+inline thread_local bool yb_memaccounting = false;
+
+// While it lives, what the thread allocates belongs to the process (caches
+// that outlive any one program), not to the account in force.
+class yb_memprocess {
+public:
+    yb_memprocess() : outer(yb_memaccounting) { yb_memaccounting = false; }
+    yb_memprocess(const yb_memprocess&) = delete;
+    yb_memprocess& operator=(const yb_memprocess&) = delete;
+    ~yb_memprocess() { yb_memaccounting = outer; }
+
+private:
+    bool outer;
+};
 
 // What a failed charge throws: an allocation failure of its own kind, so
 // that every path that survives a failed allocation survives the limit too.
@@ -44,17 +62,35 @@ inline void yb_memcredit(std::size_t bytes)
 // The error code of a failed allocation: the limit's or yb_errnomemory.
 [[noreturn]] void yb_allocfailed(const std::bad_alloc& failure);
 
-// A heap array of n elements, charged before it is allocated.
+// What an allocation of n bytes takes from the general heap: its header and
+// the rounding of every block to 16 bytes, 32 at least.  Charging this
+// instead of n keeps the limit honest for the many small texts and values a
+// program makes.
+constexpr std::size_t yb_memfootprint(std::size_t n)
+{
+    return n <= 24 ? 32 : (n + 8 + 15) & ~static_cast<std::size_t>(15);
+}
+
+// Every byte an interpreter allocates for a program passes through these
+// two: the charge comes first, so that an allocation over the limit is
+// never made.  A request whose size overflows fails like an exhausted heap.
+void* yb_memalloc(std::size_t bytes);
+void yb_memfree(void* p, std::size_t bytes) noexcept;
+
+// A heap array of n elements from yb_memalloc.
 template <class T>
 T* yb_newarray(std::size_t n)
 {
-    yb_memcharge(n * sizeof(T));
+    if (n > static_cast<std::size_t>(-1) / sizeof(T))
+        throw std::bad_alloc();
+    T* p = static_cast<T*>(yb_memalloc(n * sizeof(T)));
     try {
-        return new T[n];
+        std::uninitialized_default_construct_n(p, n);
     } catch (...) {
-        yb_memcredit(n * sizeof(T));
+        yb_memfree(p, n * sizeof(T));
         throw;
     }
+    return p;
 }
 
 template <class T>
@@ -62,27 +98,14 @@ void yb_deletearray(T* p, std::size_t n)
 {
     if (!p)
         return;
-    delete[] p;
-    yb_memcredit(n * sizeof(T));
+    std::destroy_n(p, n);
+    yb_memfree(p, n * sizeof(T));
 }
 
 // A base that charges the objects of a class made with new.
 struct yb_counted {
-    static void* operator new(std::size_t bytes)
-    {
-        yb_memcharge(bytes);
-        try {
-            return ::operator new(bytes);
-        } catch (...) {
-            yb_memcredit(bytes);
-            throw;
-        }
-    }
-    static void operator delete(void* p, std::size_t bytes)
-    {
-        ::operator delete(p);
-        yb_memcredit(bytes);
-    }
+    static void* operator new(std::size_t bytes) { return yb_memalloc(bytes); }
+    static void operator delete(void* p, std::size_t bytes) { yb_memfree(p, bytes); }
 };
 
 // An allocator for standard containers that charges what it allocates.
@@ -94,24 +117,19 @@ struct yb_countedallocator {
     yb_countedallocator(const yb_countedallocator<U>&) noexcept {}
     T* allocate(std::size_t n)
     {
-        yb_memcharge(n * sizeof(T));
-        try {
-            return std::allocator<T>().allocate(n);
-        } catch (...) {
-            yb_memcredit(n * sizeof(T));
-            throw;
-        }
+        if (n > static_cast<std::size_t>(-1) / sizeof(T))
+            throw std::bad_alloc();
+        return static_cast<T*>(yb_memalloc(n * sizeof(T)));
     }
-    void deallocate(T* p, std::size_t n) noexcept
-    {
-        std::allocator<T>().deallocate(p, n);
-        yb_memcredit(n * sizeof(T));
-    }
+    void deallocate(T* p, std::size_t n) noexcept { yb_memfree(p, n * sizeof(T)); }
     template <class U>
     bool operator==(const yb_countedallocator<U>&) const noexcept { return true; }
     template <class U>
     bool operator!=(const yb_countedallocator<U>&) const noexcept { return false; }
 };
+
+// A text whose buffer is charged.
+typedef std::basic_string<char, std::char_traits<char>, yb_countedallocator<char>> yb_countedstring;
 
 // Memory held outside the counted containers (a stream buffer, say), charged
 // while this object lives.
@@ -168,6 +186,7 @@ public:
 private:
     yb_memaccount& account;
     long long outer;
+    bool outeraccounting;
     bool entered;
 };
 

@@ -11,10 +11,12 @@ void yb_ybasic::load(std::istream* program, int full)
     timestart = now();
     lexprog.setin(program);
     if (!program) {
+        programheld.clear();
         timestop = now();
         return;
     }
     try {
+        chargetext(program);
         clear(full);
         std::streampos start = lexprog.getptr();
         scanlabels();
@@ -28,6 +30,15 @@ void yb_ybasic::load(std::istream* program, int full)
     stopcode = 0;
     endflag = false;
     timestop = now();
+}
+
+// A program held in memory is charged as long as it is loaded: its text is
+// what a program's author controls most directly.
+void yb_ybasic::chargetext(std::istream* program)
+{
+    programheld.clear();
+    if (auto* text = dynamic_cast<yb_memorybuf*>(program->rdbuf()))
+        programheld.grow(yb_memfootprint(text->size()));
 }
 
 // A label is a decimal number right after a line end; its position is where
@@ -70,7 +81,10 @@ void yb_ybasic::addlabel(std::streampos pos)
 void yb_ybasic::scandata()
 {
     if (!datapool)
-        datapool = new std::stringstream;
+        datapool = new yb_datapool;
+    // A failed allocation in the pool's buffer reaches load as itself, not
+    // as a stream state.
+    datapool->exceptions(std::ios_base::badbit);
     datapool->clear();
     for (;;) {
         int type = lexprog.get_lex();
@@ -85,7 +99,6 @@ void yb_ybasic::scandata()
         if (!lexprog.is(yb_kw_data))
             continue;
         while ((type = lexprog.get_lex()) != lex_eol && type != lex_endfile) {
-            datapoolheld.grow(lexprog.name.getcount() - 1);
             datapool->write(lexprog.text(), lexprog.name.getcount() - 1);
         }
         if (type == lex_endfile)

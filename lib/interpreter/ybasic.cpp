@@ -60,6 +60,7 @@ yb_ybasic::yb_ybasic(std::istream* program, std::ostream* output, std::istream* 
         ++tablegeneration;
         yb_disposetable<yb_userfun>(funtable);
         clear(1);
+        programheld.clear();
         try {
             throw;
         } catch (const std::bad_alloc& failure) {
@@ -75,6 +76,8 @@ yb_ybasic::~yb_ybasic()
     ++tablegeneration;
     yb_disposetable<yb_userfun>(funtable);
     clear(1);
+    parshelf.clear();
+    programheld.clear();
 }
 
 void yb_ybasic::checkidle() const
@@ -228,7 +231,6 @@ void yb_ybasic::clear(int full)
     lexdata.setin(nullptr);
     delete datapool;
     datapool = nullptr;
-    datapoolheld.clear();
     ++tablegeneration;
     yb_disposetable<yb_varbase>(vartable);
     yb_disposetable<yb_varbase>(arraytable);
@@ -351,7 +353,7 @@ bool yb_ybasic::setbreak(const char* name, flbreak before, flbreak after)
 
 // Reading a file opens it in binary mode, so that no line end is translated.
 yb_filechannel::yb_filechannel(int number, const char* filename, bool output)
-    : yb_memheld(yb_channelbuffer),
+    : yb_memheld(yb_memfootprint(yb_channelbuffer)),
       std::fstream(filename, output ? std::ios_base::out | std::ios_base::trunc
                                     : std::ios_base::in | std::ios_base::binary),
       number(number)

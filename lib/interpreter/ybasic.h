@@ -64,6 +64,11 @@ struct yb_varinfo {
     std::vector<unsigned> sizes; // an array's dimensions
 };
 
+// The DATA pool, a stream whose text is charged as it grows.
+class yb_datapool : public std::basic_stringstream<char, std::char_traits<char>, yb_countedallocator<char>>,
+                    public yb_counted {
+};
+
 // The buffer a file stream allocates when it opens, charged to the channel.
 const std::size_t yb_channelbuffer = 8192;
 
@@ -223,6 +228,7 @@ private:
     // the statement that called it still uses what they would destroy.
     void checkidle() const;
     void clear(int full);
+    void chargetext(std::istream* program);
     void scanlabels();
     void indexoperators();
     void addlabel(std::streampos pos);
@@ -271,8 +277,10 @@ private:
     mlist<std::streampos, unsigned> gosubstack;
     yb_lex lexprog;
     yb_lex lexdata;
-    std::stringstream* datapool;
-    yb_memheld datapoolheld;
+    yb_datapool* datapool;
+    yb_parshelf parshelf;
+    // The charge of a program text held in memory (yb_memorystream).
+    yb_memheld programheld;
     yb_operator* curoperator;
     unsigned channelcount;
     // Grows whenever the tables of variables, arrays or functions change, so

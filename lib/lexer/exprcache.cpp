@@ -14,7 +14,7 @@
 #include "yb_lex.h"
 
 namespace {
-bool updatesfirst(const std::vector<yb_exprop>& ops);
+bool updatesfirst(const decltype(yb_exprrecord::ops)& ops);
 }
 
 void yb_lex::expr(yb_holder* result)
@@ -313,7 +313,7 @@ void replay(const yb_exprrecord& code, const yb_exprop* first, const yb_exprop* 
         case yb_exprop::pushint: stack.push(new yb_int(op.arg.i)); break;
         case yb_exprop::pushfloat: stack.push(new yb_float(op.arg.f)); break;
         case yb_exprop::pushstr: {
-            const std::string& s = code.strings[op.arg.str];
+            const yb_countedstring& s = code.strings[op.arg.str];
             stack.push(new yb_str(s.c_str(), static_cast<unsigned>(s.size() + 1)));
             break;
         }
@@ -339,7 +339,7 @@ void update(yb_var* x, yb_var* r, yb_exprop::code op)
 
 // Whether the operations begin with a read of one scalar that no operation
 // but the last one uses, and that one combines it with all the rest.
-bool updatesfirst(const std::vector<yb_exprop>& ops)
+bool updatesfirst(const decltype(yb_exprrecord::ops)& ops)
 {
     std::size_t n = ops.size();
     if (n < 3 || ops[0].op != yb_exprop::loadvar || ops[n - 1].op < yb_exprop::add || ops[n - 1].op == yb_exprop::neg)

@@ -5,8 +5,10 @@
 #include "../interpreter/ybasic.h"
 #include "yb_par.h"
 
-// The storage of one block: its arrays and both streams.
-struct yb_parstorage {
+// The storage of one block: its arrays and both streams, charged to the
+// interpreter whose shelf it comes from.
+struct yb_parstorage : yb_counted {
+    explicit yb_parstorage(yb_parshelf* home) : home(home) {}
     float floatval[yb_maxnumpar];
     int intval[yb_maxnumpar];
     unsigned floatpos[yb_maxnumpar + 1];
@@ -14,63 +16,51 @@ struct yb_parstorage {
     unsigned strpos[yb_maxnumpar + 1];
     yb_parstream argtext;
     yb_parstream strval;
-    // The streams' buffers, charged to the interpreter that fills them:
-    // arguments can be long texts, and calls nest.
-    yb_memheld held;
-    void charge()
-    {
-        std::size_t now = argtext.capacity() + strval.capacity();
-        if (now > held.size())
-            held.grow(now - held.size());
-    }
+    // Where it goes back to; null: deleted after the call.
+    yb_parshelf* home;
 };
 
 namespace {
 
-// Setting up the streams costs far more than a call's arguments, so the
-// storage of released blocks waits here for the next call on this thread.
-class storageshelf {
-public:
-    ~storageshelf()
-    {
-        for (yb_parstorage* s : shelf)
-            delete s;
-    }
-    yb_parstorage* take()
-    {
-        if (shelf.empty())
-            return new yb_parstorage;
-        yb_parstorage* s = shelf.back();
-        shelf.pop_back();
-        return s;
-    }
-    void give(yb_parstorage* s)
-    {
-        if (shelf.size() >= limit) {
-            delete s;
-            return;
-        }
-        s->argtext.reset();
-        s->strval.reset();
-        s->argtext.trim(keptbuffer);
-        s->strval.trim(keptbuffer);
-        s->held.clear();
-        try {
-            shelf.push_back(s);
-        } catch (...) {
-            delete s;
-        }
-    }
-
-private:
-    static const std::size_t limit = 16;
-    static const std::size_t keptbuffer = 64 * 1024;
-    std::vector<yb_parstorage*> shelf;
-};
-
-thread_local storageshelf shelf;
+const std::size_t keptblocks = 16;
+// A large buffer is given back before its block is kept.
+const std::size_t keptbuffer = 64 * 1024;
 
 } // namespace
+
+yb_parstorage* yb_parshelf::take()
+{
+    if (kept.empty())
+        return new yb_parstorage(this);
+    yb_parstorage* s = kept.back();
+    kept.pop_back();
+    return s;
+}
+
+void yb_parshelf::give(yb_parstorage* s)
+{
+    if (kept.size() >= keptblocks) {
+        delete s;
+        return;
+    }
+    s->argtext.reset();
+    s->strval.reset();
+    s->argtext.trim(keptbuffer);
+    s->strval.trim(keptbuffer);
+    try {
+        kept.push_back(s);
+    } catch (...) {
+        delete s;
+    }
+}
+
+void yb_parshelf::clear()
+{
+    for (yb_parstorage* s : kept)
+        delete s;
+    kept.clear();
+    kept.shrink_to_fit();
+}
 
 void yb_par::initpar()
 {
@@ -84,7 +74,10 @@ void yb_par::initpar()
 void yb_par::deletepar()
 {
     if (storage) {
-        shelf.give(storage);
+        if (storage->home)
+            storage->home->give(storage);
+        else
+            delete storage;
     } else {
         delete[] floatpos;
         delete[] intpos;
@@ -97,10 +90,15 @@ void yb_par::deletepar()
     initpar();
 }
 
-void yb_par::allocate()
+yb_parshelf* yb_lex::parshelf()
+{
+    return basic ? &basic->parshelf : nullptr;
+}
+
+void yb_par::allocate(yb_parshelf* shelf)
 {
     deletepar();
-    storage = shelf.take();
+    storage = shelf ? shelf->take() : new yb_parstorage(nullptr);
     argtext = &storage->argtext;
     strval = &storage->strval;
     floatval = storage->floatval;
@@ -113,7 +111,7 @@ void yb_par::allocate()
 
 void yb_par::work(yb_lex* lex)
 {
-    allocate();
+    allocate(lex->parshelf());
     lex->get_lex();
     yb_label start(lex->getptr());
     if (lex->gettype() == lex_lp)
@@ -137,12 +135,13 @@ void yb_par::work(yb_lex* lex)
         yb_holder value;
         lex->exprinplace(&value)->topar(this, i);
         lex->partostream(argtext, &start);
-        storage->charge();
         ++i;
     }
     yb_rawput(argtext, yb_const_endstring);
     yb_rawput(strval, yb_const_endstring);
     // A text that could not grow is lost: the call must not see it cut.
+    if (argtext->overlimit() || strval->overlimit())
+        yb_errorgeneration(yb_errmemlimit);
     if (argtext->bad() || strval->bad())
         yb_errorgeneration(yb_errnomemory);
 }

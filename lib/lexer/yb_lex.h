@@ -16,6 +16,7 @@
 #include "yb_lexcache.h"
 
 class yb_ybasic;
+class yb_parshelf;
 class yb_operator;
 class yb_userfun;
 class yb_label;
@@ -62,6 +63,8 @@ public:
 
     void setin(std::istream* in);
     void setbasicptr(yb_ybasic* basic);
+    // The interpreter's kept parameter blocks; null without an interpreter.
+    yb_parshelf* parshelf();
 
     // Reads the next lexeme; a lexeme of a program in memory that was read
     // before comes from the cache without a call.

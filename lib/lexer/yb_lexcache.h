@@ -58,8 +58,8 @@ struct yb_exprrecord {
     // Begins with a read of one scalar that only the last operation uses:
     // assigned to that scalar, the record updates its value in place.
     bool updates = false;
-    std::vector<yb_exprop> ops;
-    std::vector<std::string> strings;
+    std::vector<yb_exprop, yb_countedallocator<yb_exprop>> ops;
+    std::vector<yb_countedstring, yb_countedallocator<yb_countedstring>> strings;
 };
 
 // What the text path learnt of a statement, kept at its first lexeme for
@@ -141,7 +141,7 @@ struct yb_lexentry {
     const char* text(const char* base) const { return textlen < sizeof shorttext ? shorttext : base + textoff; }
 };
 
-class yb_lexcache {
+class yb_lexcache : public yb_counted {
 public:
     // Programs above this size are read without a cache.
     static const std::size_t maxprogram = 16u << 20;

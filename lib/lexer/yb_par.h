@@ -6,6 +6,8 @@
 #include <streambuf>
 #include <vector>
 
+#include "../foundation/yb_memory.h"
+
 class yb_ybasic;
 class yb_lex;
 struct yb_parstorage;
@@ -52,8 +54,10 @@ public:
     void reset()
     {
         buf.text.clear();
+        buf.overlimit = false;
         clear();
     }
+    bool overlimit() const { return buf.overlimit; }
     std::size_t capacity() const { return buf.text.capacity(); }
     // Gives a large buffer back, so that a block kept for later calls holds
     // little memory.
@@ -64,21 +68,47 @@ public:
     }
 
 private:
+    // The text is charged to the interpreter as it grows; a charge over the
+    // limit takes nothing and is remembered, so that the call fails with the
+    // limit's error and not as a broken stream.
     struct textbuf : std::streambuf {
-        std::vector<char> text;
+        std::vector<char, yb_countedallocator<char>> text;
+        bool overlimit = false;
         int overflow(int c) override
         {
-            if (c != traits_type::eof())
-                text.push_back(static_cast<char>(c));
-            return traits_type::not_eof(c);
+            if (c == traits_type::eof())
+                return traits_type::not_eof(c);
+            char ch = static_cast<char>(c);
+            return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
         }
         std::streamsize xsputn(const char* s, std::streamsize n) override
         {
-            text.insert(text.end(), s, s + n);
+            try {
+                text.insert(text.end(), s, s + n);
+            } catch (const yb_memlimit&) {
+                overlimit = true;
+                return 0;
+            }
             return n;
         }
     };
     textbuf buf;
+};
+
+// The storage of released blocks, kept by its interpreter for the next call:
+// setting up the streams costs far more than a call's arguments.
+class yb_parshelf {
+public:
+    yb_parshelf() = default;
+    yb_parshelf(const yb_parshelf&) = delete;
+    yb_parshelf& operator=(const yb_parshelf&) = delete;
+    ~yb_parshelf() { clear(); }
+    yb_parstorage* take();
+    void give(yb_parstorage* storage);
+    void clear();
+
+private:
+    std::vector<yb_parstorage*, yb_countedallocator<yb_parstorage*>> kept;
 };
 
 // The arguments of one call, sorted by type.  Empty (all null) or filled
@@ -105,7 +135,7 @@ public:
     int* intval;
 
 private:
-    void allocate();
+    void allocate(yb_parshelf* shelf);
     // Where work took the arrays and streams from; null when a caller set
     // the fields itself (then deletepar releases each of them).
     yb_parstorage* storage;

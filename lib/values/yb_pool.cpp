@@ -43,10 +43,8 @@ thread_local freelistowner owner;
 
 } // namespace
 
-void* yb_poolrefill(std::size_t n)
+void* yb_poolrefill()
 {
-    if (n > sizeof(yb_poolfree_block))
-        return ::operator new(n);
     (void)&owner; // this thread's blocks go to the orphans when it ends
     if (bumpnext < bumpend)
         return bumpnext++;
@@ -59,6 +57,7 @@ void* yb_poolrefill(std::size_t n)
             return b;
         }
     }
+    yb_memprocess process;
     yb_poolfree_block* chunk = static_cast<yb_poolfree_block*>(::operator new(chunkblocks * sizeof(yb_poolfree_block)));
     {
         std::lock_guard<std::mutex> lock(chunkmutex);
@@ -78,6 +77,8 @@ void* yb_poolrefill(std::size_t n)
 
 void yb_pooloverflow(void* p, std::size_t n)
 {
-    yb_poolput(p, n);
+    yb_poolfree_block* b = static_cast<yb_poolfree_block*>(p);
+    b->next = yb_poolfreelist;
+    yb_poolfreelist = b;
     yb_memoverflow(n);
 }

@@ -18,7 +18,7 @@ union yb_poolfree_block {
     alignas(std::max_align_t) unsigned char bytes[yb_poolblock];
 };
 inline thread_local yb_poolfree_block* yb_poolfreelist = nullptr;
-void* yb_poolrefill(std::size_t n);
+void* yb_poolrefill();
 
 // Under AddressSanitizer every value comes from the general heap, so that
 // the sanitizer sees each one.
@@ -30,55 +30,51 @@ void* yb_poolrefill(std::size_t n);
 #endif
 #endif
 
-// Blocks of yb_poolblock bytes; larger requests go to the general heap.
-inline void* yb_poolget(std::size_t n)
-{
-#ifdef YB_POOL_OFF
-    return ::operator new(n);
-#else
-    yb_poolfree_block* b = yb_poolfreelist;
-    if (n > sizeof(yb_poolfree_block) || !b)
-        return yb_poolrefill(n);
-    yb_poolfreelist = b->next;
-    return b;
-#endif
-}
-
-inline void yb_poolput(void* p, std::size_t n)
-{
-#ifdef YB_POOL_OFF
-    (void)n;
-    ::operator delete(p);
-#else
-    if (n > sizeof(yb_poolfree_block)) {
-        ::operator delete(p);
-        return;
-    }
-    yb_poolfree_block* b = static_cast<yb_poolfree_block*>(p);
-    b->next = yb_poolfreelist;
-    yb_poolfreelist = b;
-#endif
-}
-
 // Hands the block back and fails with the memory limit.
 [[noreturn]] void yb_pooloverflow(void* p, std::size_t n);
 
-// The charge follows the allocation, so that a failing one needs no undo.
+// Blocks of yb_poolblock bytes, each charged as it is handed out (the chunks
+// behind them belong to the process); larger requests, and every request
+// under AddressSanitizer, go through yb_memalloc.  The charge follows the
+// allocation, so that a failing one needs no undo.
 inline void* yb_poolalloc(std::size_t n)
 {
-    void* p = yb_poolget(n);
+#ifdef YB_POOL_OFF
+    return yb_memalloc(n);
+#else
+    yb_poolfree_block* b = yb_poolfreelist;
+    if (n > sizeof(yb_poolfree_block))
+        return yb_memalloc(n);
+    void* p;
+    if (b) {
+        yb_poolfreelist = b->next;
+        p = b;
+    } else {
+        p = yb_poolrefill();
+    }
     yb_memroom -= static_cast<long long>(n);
     if (yb_memroom < 0)
         yb_pooloverflow(p, n);
     return p;
+#endif
 }
 
 inline void yb_poolfree(void* p, std::size_t n)
 {
     if (!p)
         return;
-    yb_poolput(p, n);
+#ifdef YB_POOL_OFF
+    yb_memfree(p, n);
+#else
+    if (n > sizeof(yb_poolfree_block)) {
+        yb_memfree(p, n);
+        return;
+    }
+    yb_poolfree_block* b = static_cast<yb_poolfree_block*>(p);
+    b->next = yb_poolfreelist;
+    yb_poolfreelist = b;
     yb_memcredit(n);
+#endif
 }
 
 #endif

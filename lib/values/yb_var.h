@@ -155,6 +155,10 @@ public:
     YB_VAR_COMMON
     yb_var* asgtake(yb_var* r) override { return r->asgtake(this); }
     yb_var* asgtake(yb_str* l) override;
+    // The object is charged as well as its text: an array of empty strings
+    // costs mostly the objects.
+    static void* operator new(std::size_t n) { return yb_memalloc(n); }
+    static void operator delete(void* p, std::size_t n) { yb_memfree(p, n); }
 
     yb_type_string text;
 };
