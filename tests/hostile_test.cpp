@@ -1,8 +1,9 @@
 // The hostile programs: every hostile/NAME.bas runs through the real yb15
 // under the limits a host would set for a program it does not trust:
 //   --time-limit=2 --memory-limit=64 --file-root=<a fresh folder>
-// Each must end with its own code within 3 seconds and 128 MB, and nothing
-// outside the folder may change: a sentinel file lies beside it.
+// Each must end with its own code within 3 seconds, its resident size below
+// the memory limit plus what yb15 holds with an empty program plus a few MB,
+// and nothing outside the folder may change: a sentinel file lies beside it.
 //
 // Beside NAME.bas, NAME.expect holds key=value lines:
 //   code=N                 exit code of yb15 (the error code, 0 for a normal end)
@@ -31,7 +32,11 @@ namespace fs = std::filesystem;
 namespace {
 
 const double secondsallowed = 3.0;
-const long peakkilobytes = 128 * 1024;
+// The resident size a hostile program may reach: the memory limit it runs
+// under, what yb15 holds with an empty program, and a few MB for what the
+// limit does not see (the standard library, the heap's unused pages).
+const long limitkilobytes = 64 * 1024;
+const long unseenkilobytes = 4 * 1024;
 
 using ybrunner::readfile;
 using ybrunner::unescape;
@@ -93,6 +98,55 @@ void writemanynames(const fs::path& file)
         out << 'V' << i << tail << " = " << i << '\n';
 }
 
+// A program file far larger than the memory limit.
+void writebigfile(const fs::path& file)
+{
+    std::ofstream out(file, std::ios::binary);
+    const std::string line = "REM " + std::string(1019, 'r') + "\n";
+    for (int i = 0; i < 200 * 1024; ++i)
+        out << line;
+}
+
+// A program file of DATA lines a little under the limit: the text and the
+// DATA pool together pass it.
+void writedatafile(const fs::path& file)
+{
+    std::ofstream out(file, std::ios::binary);
+    std::string line = "DATA ";
+    for (int i = 0; i < 100; ++i)
+        line += "1234567,";
+    line += "0\n";
+    for (std::size_t n = 0; n < 60u << 20; n += line.size())
+        out << line;
+}
+
+// Programs too large to keep in the repository, written at test time.
+struct generated {
+    const char* name;
+    void (*write)(const fs::path&);
+    int code;
+};
+const generated generatedprograms[] = {
+    {"mem_names", writemanynames, 91},
+    {"mem_bigfile", writebigfile, 91},
+    {"mem_datafile", writedatafile, 91},
+};
+
+const generated* findgenerated(const std::string& name)
+{
+    for (const generated& g : generatedprograms)
+        if (name == g.name)
+            return &g;
+    return nullptr;
+}
+
+long baselinekilobytes();
+
+long peakkilobytes()
+{
+    return limitkilobytes + baselinekilobytes() + unseenkilobytes;
+}
+
 std::vector<std::string> programnames()
 {
     std::vector<std::string> names;
@@ -100,8 +154,23 @@ std::vector<std::string> programnames()
         if (e.path().extension() == ".bas")
             names.push_back(e.path().stem().string());
     std::sort(names.begin(), names.end());
-    names.push_back("mem_names");
+    for (const generated& g : generatedprograms)
+        names.push_back(g.name);
     return names;
+}
+
+// The peak of yb15 with an empty program, measured once.
+long baselinekilobytes()
+{
+    static long measured = [] {
+        const fs::path work = fs::temp_directory_path() / ("ybbaseline_" + std::to_string(getpid()));
+        fs::create_directories(work);
+        std::ofstream(work / "empty.bas") << "\n";
+        long kb = runyb15(work, {(work / "empty.bas").string()}, work / "console.txt").peakkb;
+        fs::remove_all(work);
+        return kb;
+    }();
+    return measured;
 }
 
 class Hostile : public ::testing::TestWithParam<std::string> {};
@@ -118,8 +187,9 @@ TEST_P(Hostile, EndsWithinItsLimits)
             if (line.find('=') != std::string::npos)
                 keys.emplace_back(line.substr(0, line.find('=')), line.substr(line.find('=') + 1));
     }
-    if (name == "mem_names")
-        keys.emplace_back("code", "91");
+    const generated* writer = findgenerated(name);
+    if (writer)
+        keys.emplace_back("code", std::to_string(writer->code));
 
     const fs::path work = fs::temp_directory_path() / ("ybhostile_" + name + "_" + std::to_string(getpid()));
     const fs::path root = work / "root";
@@ -128,9 +198,9 @@ TEST_P(Hostile, EndsWithinItsLimits)
     const fs::path sentinel = work / "sentinel.txt";
     std::ofstream(sentinel) << "sentinel";
     fs::path program = source;
-    if (name == "mem_names") {
-        program = work / "mem_names.bas";
-        writemanynames(program);
+    if (writer) {
+        program = work / (name + ".bas");
+        writer->write(program);
     }
     int expected = 0;
     for (const auto& [k, v] : keys) {
@@ -150,7 +220,7 @@ TEST_P(Hostile, EndsWithinItsLimits)
     std::string consoletext = readfile(console);
     EXPECT_EQ(expected, r.exitcode) << consoletext;
     EXPECT_LT(r.seconds, secondsallowed);
-    EXPECT_LT(r.peakkb, peakkilobytes);
+    EXPECT_LT(r.peakkb, peakkilobytes());
 
     // Nothing outside the folder changed.
     EXPECT_EQ("sentinel", readfile(sentinel));
@@ -159,8 +229,9 @@ TEST_P(Hostile, EndsWithinItsLimits)
         beside.push_back(e.path().filename().string());
     std::sort(beside.begin(), beside.end());
     std::vector<std::string> allowed = {"console.txt", "out.txt", "root", "sentinel.txt"};
-    if (name == "mem_names")
-        allowed.insert(allowed.begin() + 1, "mem_names.bas");
+    if (writer)
+        allowed.push_back(name + ".bas");
+    std::sort(allowed.begin(), allowed.end());
     EXPECT_EQ(allowed, beside);
 
     for (const auto& [k, v] : keys) {

@@ -1,0 +1,2 @@
+DIM A$(4000000)
+PRINT "made"
