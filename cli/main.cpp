@@ -125,7 +125,8 @@ void printtime(const char* label, std::time_t t)
 yb_ybasic basic(nullptr, nullptr, nullptr);
 
 // Shows the line just executed and asks whether to go on; the end of
-// standard input answers no.
+// standard input answers no.  A read that Ctrl-C or the time limit broke
+// answers no as well: the caller tells those apart.
 bool askcontinue(std::istream* program)
 {
     char current[linelength];
@@ -187,8 +188,9 @@ void catchsigint()
     sigaction(SIGINT, &action, nullptr);
 }
 
-// The time limit: the run stops in front of its next statement, and a read
-// of INPUT that waits is interrupted (SIGALRM has no restart flag).
+// The time limit: a statement or load in progress ends with error 93, the
+// run stops in front of its next statement, and a read of INPUT or of the
+// step prompt that waits is interrupted (SIGALRM has no restart flag).
 pthread_t mainthread;
 
 extern "C" void onsigalrm(int) {}
@@ -204,7 +206,7 @@ void catchsigalrm()
 
 void wakemainthread()
 {
-    basic.interrupt();
+    basic.expire();
     pthread_kill(mainthread, SIGALRM);
 }
 
@@ -273,8 +275,20 @@ int runphase(const options& o, programstream& program)
         throw example_usererror(11);
     statementlimit statements(o.safety.statements);
     int code = checkedrun(timer, statements);
-    while (code == EOLEND && o.step && askcontinue(&program))
+    while (code == EOLEND && o.step) {
+        bool go = askcontinue(&program);
+        // Waiting for the answer counts as running: the limit and Ctrl-C end
+        // the run here as they would in front of the next statement.
+        if (timer.expired())
+            yb_errorgeneration(yb_errtimelimit);
+        if (sigintcount) {
+            code = INTERRUPTEND;
+            break;
+        }
+        if (!go)
+            break;
         code = checkedrun(timer, statements);
+    }
     std::cout << std::endl << "Stop by stop code" << std::endl << "Stop code=" << stopcodename(code);
     return code == INTERRUPTEND ? interruptedexit : 0;
 }
@@ -301,7 +315,9 @@ int main(int argc, char** argv)
             exitcode = runphase(o, program);
         } catch (const yb_err& e) {
             std::cout << std::endl << "Stop by YB exception catch";
-            exitcode = static_cast<int>(e.getcode());
+            // A statement that Ctrl-C could not stop ends as the interrupt
+            // would have.
+            exitcode = e.getcode() == yb_errinterrupted ? interruptedexit : static_cast<int>(e.getcode());
             e.release(&std::cout, yb_errmessage);
         } catch (const example_usererror& e) {
             std::cout << std::endl << "Stop by USER exception catch";

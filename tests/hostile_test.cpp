@@ -47,16 +47,18 @@ struct runresult {
     long peakkb = 0;
 };
 
-// Runs yb15 in dir with its console sent to console; wait4 gives the peak
-// resident size of the child alone.
-pid_t startyb15(const fs::path& dir, const std::vector<std::string>& args, const fs::path& console)
+// Runs yb15 in dir with its console sent to console and its standard input
+// from stdinfd (-1: empty); wait4 gives the peak resident size of the child
+// alone.
+pid_t startyb15(const fs::path& dir, const std::vector<std::string>& args, const fs::path& console,
+                int stdinfd = -1)
 {
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0)
             _exit(127);
         FILE* out = std::freopen(console.c_str(), "w", stdout);
-        FILE* in = std::freopen("/dev/null", "r", stdin);
+        bool in = stdinfd >= 0 ? dup2(stdinfd, 0) == 0 : std::freopen("/dev/null", "r", stdin) != nullptr;
         if (!out || !in || dup2(fileno(stdout), 2) < 0)
             _exit(127);
         std::vector<char*> argv;
@@ -271,6 +273,92 @@ TEST(Interrupt, SigintStopsTheRunWithItsReport)
     EXPECT_NE(std::string::npos, console.find("Stop code=INTERRUPTEND")) << console;
     EXPECT_NE(std::string::npos, console.find("String current: ")) << console;
     fs::remove_all(work);
+}
+
+// Ctrl-C in the middle of a statement that runs on (a huge DIM, again and
+// again) ends it soon after, with the interrupt's exit code.
+TEST(Interrupt, SigintEndsAStatementThatRunsOn)
+{
+    const fs::path work = fs::temp_directory_path() / ("ybsigdim_" + std::to_string(getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    std::ofstream(work / "dims.bas") << "PRINT 'start'\n10 DIM A$(4194304)\nGOTO 10\n";
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = startyb15(work, {"-o" + (work / "out.txt").string(), (work / "dims.bas").string()}, work / "console.txt");
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 500 && readfile(work / "out.txt").empty(); ++i)
+        usleep(10000);
+    usleep(300000);
+    auto sent = std::chrono::steady_clock::now();
+    kill(pid, SIGINT);
+    runresult r = waityb15(pid, start);
+    double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    std::string console = readfile(work / "console.txt");
+    EXPECT_EQ(130, r.exitcode) << console;
+    EXPECT_LT(after, secondsallowed);
+    fs::remove_all(work);
+}
+
+// The step prompt waits for an answer that never comes: the time limit ends
+// the run with its error and Ctrl-C with INTERRUPTEND, never with the quiet
+// end that the end of standard input gives.
+class StepPrompt : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        work = fs::temp_directory_path() / ("ybstep_" + std::to_string(getpid()));
+        fs::remove_all(work);
+        fs::create_directories(work);
+        std::ofstream(work / "steps.bas") << "A% = 1\nA% = 2\n";
+        ASSERT_EQ(0, pipe(answers));
+    }
+    void TearDown() override
+    {
+        close(answers[1]);
+        fs::remove_all(work);
+    }
+    // Starts yb15 in step mode; its standard input stays open and silent.
+    pid_t start(const std::vector<std::string>& options)
+    {
+        std::vector<std::string> args = options;
+        args.push_back("-s");
+        args.push_back((work / "steps.bas").string());
+        pid_t pid = startyb15(work, args, work / "console.txt", answers[0]);
+        close(answers[0]);
+        return pid;
+    }
+    void waitforprompt()
+    {
+        for (int i = 0; i < 500 && readfile(work / "console.txt").find("continue?") == std::string::npos; ++i)
+            usleep(10000);
+    }
+
+    fs::path work;
+    int answers[2];
+};
+
+TEST_F(StepPrompt, TheTimeLimitEndsTheWaitWithItsError)
+{
+    auto begin = std::chrono::steady_clock::now();
+    runresult r = waityb15(start({"--time-limit=0.5"}), begin);
+    std::string console = readfile(work / "console.txt");
+    EXPECT_EQ(93, r.exitcode) << console;
+    EXPECT_NE(std::string::npos, console.find("Time limit reached")) << console;
+    EXPECT_LT(r.seconds, secondsallowed);
+}
+
+TEST_F(StepPrompt, CtrlCEndsTheWaitWithInterruptend)
+{
+    auto begin = std::chrono::steady_clock::now();
+    pid_t pid = start({});
+    ASSERT_GT(pid, 0);
+    waitforprompt();
+    usleep(50000);
+    kill(pid, SIGINT);
+    runresult r = waityb15(pid, begin);
+    std::string console = readfile(work / "console.txt");
+    EXPECT_EQ(130, r.exitcode) << console;
+    EXPECT_NE(std::string::npos, console.find("Stop code=INTERRUPTEND")) << console;
 }
 
 } // namespace

@@ -102,6 +102,7 @@ const char* const yb_errmessage[yb_errmessagecount] = {
     "File access denied",
     "Time limit reached",
     "Statement limit reached",
+    "Statement interrupted",
 };
 
 void yb_err::release(std::ostream* os, const char* const* table) const

@@ -35,9 +35,10 @@ const unsigned yb_errmemlimit = 91;           // the interpreter's memory limit 
 const unsigned yb_errfiledenied = 92;         // the host's file policy refused OPEN or KILL
 const unsigned yb_errtimelimit = 93;          // a host's time limit ended the run
 const unsigned yb_errstatementlimit = 94;     // a host's statement limit ended the run
+const unsigned yb_errinterrupted = 95;        // a statement still ran long after an interrupt
 
-// Number of texts in the shipped table: codes 0 to 94.
-const unsigned yb_errmessagecount = 95;
+// Number of texts in the shipped table: codes 0 to 95.
+const unsigned yb_errmessagecount = 96;
 
 // The shipped message table, indexed by code.
 extern const char* const yb_errmessage[yb_errmessagecount];

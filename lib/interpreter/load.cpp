@@ -15,6 +15,12 @@ void yb_ybasic::load(std::istream* program, int full)
         timestop = now();
         return;
     }
+    struct loadingflag {
+        bool& flag;
+        explicit loadingflag(bool& f) : flag(f) { flag = true; }
+        ~loadingflag() { flag = false; }
+    } guard(loading);
+    yb_attentionscope attentive(&threadattention);
     try {
         chargetext(program);
         clear(full);

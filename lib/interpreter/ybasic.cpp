@@ -106,6 +106,7 @@ int yb_ybasic::run()
         }
     } guard(*this);
     yb_memscope scope(memory);
+    yb_attentionscope attentive(&threadattention);
     try {
         try {
             return runloop();
@@ -199,6 +200,13 @@ bool yb_ybasic::pausenow()
     }
     if (!budget)
         attention.store(false);
+    // Lowered before the interrupt is taken, so that one arriving meanwhile
+    // raises it again.
+    if (urgent.load(std::memory_order_relaxed)) {
+        urgent.store(false);
+        expired.store(false);
+        interruptseen = false;
+    }
     if (interrupted.exchange(false)) {
         stopcode = INTERRUPTEND;
     } else if (budget && remaining == 0) {
@@ -209,6 +217,36 @@ bool yb_ybasic::pausenow()
     }
     lexprog.putbacklex();
     return true;
+}
+
+void yb_ybasic::lookinside()
+{
+    if (!running && !loading)
+        return;
+    if (expired.load()) {
+        spendinterrupt();
+        yb_errorgeneration(yb_errtimelimit);
+    }
+    if (!interrupted.load())
+        return;
+    auto now = std::chrono::steady_clock::now();
+    if (!interruptseen) {
+        interruptseen = true;
+        interruptsince = now;
+        return;
+    }
+    if (now - interruptsince < yb_interruptgrace)
+        return;
+    spendinterrupt();
+    yb_errorgeneration(yb_errinterrupted);
+}
+
+void yb_ybasic::spendinterrupt()
+{
+    urgent.store(false);
+    expired.store(false);
+    interrupted.store(false);
+    interruptseen = false;
 }
 
 void yb_ybasic::reset(int full)

@@ -4,6 +4,7 @@
 #define YBASIC_H
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "../foundation/mstore.h"
+#include "../foundation/yb_attention.h"
 #include "../foundation/yb_err.h"
 #include "../foundation/yb_memory.h"
 #include "../foundation/yb_memorybuf.h"
@@ -30,6 +32,10 @@
 #include "../variables/yb_variables.h"
 #include "yb_label.h"
 #include "yb_operator.h"
+
+// How long a statement may go on after it noticed an interrupt before it
+// ends with yb_errinterrupted.
+const std::chrono::milliseconds yb_interruptgrace{100};
 
 // Why run returned.  0 is never returned.
 enum yb_stopcodes {
@@ -145,11 +151,23 @@ public:
     // Makes the run in progress return INTERRUPTEND in front of its next
     // statement.  Lock-free and async-signal-safe: any thread or a signal
     // handler may call it.  One that arrives between runs stops the next run
-    // before its first statement.
+    // before its first statement.  A statement (or a load) that is still
+    // running yb_interruptgrace after it noticed the interrupt ends with
+    // yb_errinterrupted instead, and the interrupt is spent.
     void interrupt() noexcept
     {
         interrupted.store(true);
+        urgent.store(true);
         attention.store(true);
+    }
+    // interrupt() for a host whose time limit has passed: a statement or a
+    // load that is running ends at once with yb_errtimelimit (the interrupt
+    // is then spent); between statements the run returns INTERRUPTEND, as
+    // for interrupt().  Lock-free and async-signal-safe.
+    void expire() noexcept
+    {
+        expired.store(true);
+        interrupt();
     }
     // At most this many bytes for everything the program makes (0: no
     // limit); past it the statement fails with yb_errmemlimit.
@@ -224,6 +242,11 @@ private:
     // one test per statement.
     bool pausebeforestatement() { return attention.load() && pausenow(); }
     bool pausenow();
+    // Inside a statement or a load, while interrupt() or expire() is
+    // pending: ends it as their rules say.
+    void lookinside();
+    // The pending interrupt has been answered by an error.
+    void spendinterrupt();
     // Refuses run, load and reset from a host function while a program runs:
     // the statement that called it still uses what they would destroy.
     void checkidle() const;
@@ -301,6 +324,17 @@ private:
     // keeps attention set for the whole run.
     std::atomic<bool> interrupted;
     std::atomic<bool> attention;
+    // Raised with interrupted, so that the lexer looks inside a statement
+    // only while an interrupt is pending (a budget keeps attention raised).
+    std::atomic<bool> urgent{false};
+    std::atomic<bool> expired{false};
+    // When a statement first noticed the pending interrupt.
+    bool interruptseen = false;
+    std::chrono::steady_clock::time_point interruptsince;
+    bool loading = false;
+    // The thread's attention while this interpreter runs or loads.
+    const yb_attention threadattention{&urgent, [](void* owner) { static_cast<yb_ybasic*>(owner)->lookinside(); },
+                                       this};
     yb_memaccount memory;
     yb_filepolicy filepolicy;
     static_assert(std::atomic<bool>::is_always_lock_free, "interrupt must be async-signal-safe");

@@ -23,10 +23,17 @@ void yb_lex::setin(std::istream* stream)
         putbackpos = startpos = std::streampos(0);
 }
 
+void yb_lex::lookinside()
+{
+    if (basic)
+        basic->lookinside();
+}
+
 void yb_lex::setbasicptr(yb_ybasic* b)
 {
     basic = b;
     tablegen = b ? &b->tablegeneration : nullptr;
+    urgent = b ? &b->urgent : &yb_neverurgent;
 }
 
 yb_varbase* yb_lex::extractvarwithoutcreate()

@@ -4,6 +4,7 @@
 #ifndef YB_LEX_H
 #define YB_LEX_H
 
+#include <atomic>
 #include <cstring>
 #include <istream>
 #include <memory>
@@ -17,6 +18,9 @@
 
 class yb_ybasic;
 class yb_parshelf;
+
+// The urgency flag of a lexer without an interpreter: never raised.
+inline const std::atomic<bool> yb_neverurgent{false};
 class yb_operator;
 class yb_userfun;
 class yb_label;
@@ -70,6 +74,11 @@ public:
     // before comes from the cache without a call.
     int get_lex()
     {
+        // Every loop whose length a program controls reads lexemes, so this
+        // is where a statement or a load notices an interrupt or the end of
+        // its time; one relaxed load while nothing is urgent.
+        if (urgent->load(std::memory_order_relaxed))
+            lookinside();
         if (cacheready()) {
             std::size_t start = static_cast<std::size_t>(memory->offset());
             std::uint32_t n = cache->find(start);
@@ -200,6 +209,9 @@ private:
     // The interpreter's table generation, null without an interpreter, and
     // the generation in which the current name was classified.
     const std::uint64_t* tablegen = nullptr;
+    // The interpreter's urgency flag (yb_neverurgent without one).
+    const std::atomic<bool>* urgent = &yb_neverurgent;
+    void lookinside();
     std::uint64_t classgen = 0;
     // The check is inline: the tables rarely change between the read of a
     // name and its use.

@@ -2,12 +2,17 @@
 
 #include <string>
 
+#include "../foundation/yb_attention.h"
+
 void yb_allocspaceforvar(const yb_type_namestatic& name, yb_holder* holders, unsigned n)
 {
     if (name.getcount() <= 1)
         return;
     char last = name[name.getcount() - 2];
     for (unsigned i = 0; i < n; ++i) {
+        // An array of millions of elements takes a noticeable time to make.
+        if ((i & 0xffff) == 0xffff)
+            yb_lookaround();
         yb_var* v;
         if (last == yb_const_intlabel)
             v = new yb_int();

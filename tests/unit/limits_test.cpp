@@ -159,7 +159,86 @@ TEST_P(Limits, AnInterruptAtABreakIsKeptForTheNextStatement)
     EXPECT_EQ(BREAKBEFOREOPERATOR, basic.run());
 }
 
+// ---- an interrupt or the time limit inside a statement ---------------------
+
+// A host function that calls expire() or interrupt(), or sleeps, as its
+// argument says: 1 expire, 2 interrupt, 3 sleep past the grace.
+int urge(yb_ybasic* basic, const char*, const unsigned*, const unsigned*, const unsigned*, const float*,
+         const int* intval, const char*)
+{
+    switch (intval[0]) {
+    case 1: basic->expire(); break;
+    case 2: basic->interrupt(); break;
+    case 3: std::this_thread::sleep_for(yb_interruptgrace + std::chrono::milliseconds(50)); break;
+    }
+    return 0;
+}
+
+class Urgent : public Limits {
+protected:
+    void SetUp() override { basic.setuserfunint("URGE%", urge); }
+    unsigned runerror()
+    {
+        return ybtest::errorcode([&] { basic.run(); });
+    }
+};
+
+TEST_P(Urgent, ExpireEndsTheStatementItArrivesInAndIsSpent)
+{
+    load("A% = 1\nB% = URGE%(1) + 2 + 3\nC% = 3\n");
+    EXPECT_EQ(yb_errtimelimit, runerror());
+    EXPECT_EQ(1, readint("A%"));
+    EXPECT_EQ(0, readint("B%"));
+    // Nothing is pending any more.
+    load("C% = 3\n");
+    EXPECT_EQ(ENDFILEEND, basic.run());
+    EXPECT_EQ(3, readint("C%"));
+}
+
+TEST_P(Urgent, ExpireEndsALoadAndIsSpent)
+{
+    basic.expire();
+    std::unique_ptr<std::istream> first = makeprogram(GetParam(), "10 A% = 1\n20 A% = 2\n");
+    EXPECT_EQ(yb_errtimelimit, ybtest::errorcode([&] { basic.load(first.get(), 1); }));
+    load("A% = 7\n");
+    EXPECT_EQ(ENDFILEEND, basic.run());
+    EXPECT_EQ(7, readint("A%"));
+}
+
+TEST_P(Urgent, AnInterruptLetsAShortStatementFinish)
+{
+    load("B% = URGE%(2) + 2\nC% = 3\n");
+    EXPECT_EQ(INTERRUPTEND, basic.run());
+    EXPECT_EQ(2, readint("B%"));
+    EXPECT_EQ(3, basic.gettypevar("C%"));
+    EXPECT_EQ(ENDFILEEND, basic.run());
+}
+
+TEST_P(Urgent, AStatementStillRunningAfterTheGraceEndsWithItsOwnCode)
+{
+    load("B% = URGE%(2) + URGE%(3) + 3\nC% = 3\n");
+    EXPECT_EQ(yb_errinterrupted, runerror());
+    EXPECT_EQ(0, readint("B%"));
+    load("C% = 3\n");
+    EXPECT_EQ(ENDFILEEND, basic.run());
+    EXPECT_EQ(3, readint("C%"));
+}
+
+// Making the elements of a large array reads no lexeme: the loop looks by
+// itself.
+TEST_P(Urgent, ExpireFromAnotherThreadEndsALargeDim)
+{
+    load("10 DIM A$(4194304)\nGOTO 10\n");
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        basic.expire();
+    });
+    EXPECT_EQ(yb_errtimelimit, runerror());
+    stopper.join();
+}
+
 INSTANTIATE_TEST_SUITE_P(Streams, Limits, ::testing::Bool(), streamname);
+INSTANTIATE_TEST_SUITE_P(Streams, Urgent, ::testing::Bool(), streamname);
 
 } // namespace
 
