@@ -26,8 +26,9 @@ void yb_memfree(void* p, std::size_t bytes) noexcept
 {
     if (!p)
         return;
-    ::operator delete(p);
+    // Credited first, so that the release is the function's last call.
     yb_memcredit(yb_memfootprint(bytes));
+    ::operator delete(p);
 }
 
 void yb_allocfailed(const std::bad_alloc& failure)

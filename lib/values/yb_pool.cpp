@@ -6,79 +6,99 @@
 
 namespace {
 
-const std::size_t chunkblocks = 4096;
+const std::size_t chunkbytes = 65536;
 
 // The chunks are registered globally so that they stay reachable after the
-// thread that made them has ended.  The free blocks of an ending thread wait
-// in orphans for the next thread that needs blocks.
+// thread that made them has ended.
 std::mutex chunkmutex;
-std::vector<yb_poolfree_block*>* chunks = nullptr;
-yb_poolfree_block* orphans = nullptr;
+std::vector<void*>* chunks = nullptr;
 
-// The part of this thread's newest chunk not handed out yet: blocks are
-// taken from it in order, so that memory is touched only when it is used.
-thread_local yb_poolfree_block* bumpnext = nullptr;
-thread_local yb_poolfree_block* bumpend = nullptr;
+void registerchunk(void* chunk)
+{
+    std::lock_guard<std::mutex> lock(chunkmutex);
+    try {
+        if (!chunks)
+            chunks = new std::vector<void*>;
+        chunks->push_back(chunk);
+    } catch (...) {
+        ::operator delete(chunk);
+        throw;
+    }
+}
 
-struct freelistowner {
-    ~freelistowner()
-    {
-        while (bumpnext && bumpnext < bumpend) {
-            bumpnext->next = yb_poolfreelist;
-            yb_poolfreelist = bumpnext++;
+// The state of one block size: the part of this thread's newest chunk not
+// handed out yet (blocks are taken from it in order, so that memory is
+// touched only when it is used), and the free blocks of ended threads, which
+// wait in orphans for the next thread that needs blocks.
+template <std::size_t N>
+struct poolstate {
+    typedef typename yb_poolclass<N>::block block;
+    static inline block* orphans = nullptr;
+    static inline thread_local block* bumpnext = nullptr;
+    static inline thread_local block* bumpend = nullptr;
+
+    struct freelistowner {
+        ~freelistowner()
+        {
+            block*& list = yb_poolclass<N>::freelist;
+            while (bumpnext && bumpnext < bumpend) {
+                bumpnext->next = list;
+                list = bumpnext++;
+            }
+            block* mine = list;
+            list = nullptr;
+            if (!mine)
+                return;
+            block* last = mine;
+            while (last->next)
+                last = last->next;
+            std::lock_guard<std::mutex> lock(chunkmutex);
+            last->next = orphans;
+            orphans = mine;
         }
-        yb_poolfree_block* list = yb_poolfreelist;
-        yb_poolfreelist = nullptr;
-        if (!list)
-            return;
-        yb_poolfree_block* last = list;
-        while (last->next)
-            last = last->next;
-        std::lock_guard<std::mutex> lock(chunkmutex);
-        last->next = orphans;
-        orphans = list;
+    };
+    // Made when a thread first refills, so that its blocks go to the orphans
+    // when it ends.
+    static void own()
+    {
+        thread_local freelistowner owner;
+        (void)owner;
     }
 };
-thread_local freelistowner owner;
 
 } // namespace
 
-void* yb_poolrefill()
+template <std::size_t N>
+void* yb_poolclass<N>::refill()
 {
-    (void)&owner; // this thread's blocks go to the orphans when it ends
-    if (bumpnext < bumpend)
-        return bumpnext++;
+    typedef poolstate<N> state;
+    state::own();
+    if (state::bumpnext < state::bumpend)
+        return state::bumpnext++;
     {
         std::lock_guard<std::mutex> lock(chunkmutex);
-        if (orphans) {
-            yb_poolfree_block* b = orphans;
-            yb_poolfreelist = b->next;
-            orphans = nullptr;
+        if (block* b = state::orphans) {
+            freelist = b->next;
+            state::orphans = nullptr;
             return b;
         }
     }
     yb_memprocess process;
-    yb_poolfree_block* chunk = static_cast<yb_poolfree_block*>(::operator new(chunkblocks * sizeof(yb_poolfree_block)));
-    {
-        std::lock_guard<std::mutex> lock(chunkmutex);
-        try {
-            if (!chunks)
-                chunks = new std::vector<yb_poolfree_block*>;
-            chunks->push_back(chunk);
-        } catch (...) {
-            ::operator delete(chunk);
-            throw;
-        }
-    }
-    bumpnext = chunk + 1;
-    bumpend = chunk + chunkblocks;
+    block* chunk = static_cast<block*>(::operator new(chunkbytes));
+    registerchunk(chunk);
+    state::bumpnext = chunk + 1;
+    state::bumpend = chunk + chunkbytes / sizeof(block);
     return chunk;
 }
 
-void yb_pooloverflow(void* p, std::size_t n)
+template <std::size_t N>
+void yb_poolclass<N>::overflow(void* p, std::size_t n)
 {
-    yb_poolfree_block* b = static_cast<yb_poolfree_block*>(p);
-    b->next = yb_poolfreelist;
-    yb_poolfreelist = b;
+    block* b = static_cast<block*>(p);
+    b->next = freelist;
+    freelist = b;
     yb_memoverflow(n);
 }
+
+template struct yb_poolclass<16>;
+template struct yb_poolclass<32>;

@@ -1,6 +1,7 @@
-// A small-object allocator for the numeric values: every literal, operand
-// copy and array element is one, so they come from a free list of fixed-size
-// blocks instead of the general heap.
+// A small-object allocator for the values: every literal, operand copy and
+// array element is one, so they come from free lists of fixed-size blocks
+// instead of the general heap.  Numbers take blocks of 16 bytes, string
+// values (the object, not its text) blocks of 32.
 #ifndef YB_POOL_H
 #define YB_POOL_H
 
@@ -8,17 +9,6 @@
 #include <new>
 
 #include "../foundation/yb_memory.h"
-
-const std::size_t yb_poolblock = 16;
-
-// The free list of this thread; refilled a chunk at a time.  Defined here
-// with its constant initialiser, so that no access checks for a dynamic one.
-union yb_poolfree_block {
-    yb_poolfree_block* next;
-    alignas(std::max_align_t) unsigned char bytes[yb_poolblock];
-};
-inline thread_local yb_poolfree_block* yb_poolfreelist = nullptr;
-void* yb_poolrefill();
 
 // Under AddressSanitizer every value comes from the general heap, so that
 // the sanitizer sees each one.
@@ -30,51 +20,70 @@ void* yb_poolrefill();
 #endif
 #endif
 
-// Hands the block back and fails with the memory limit.
-[[noreturn]] void yb_pooloverflow(void* p, std::size_t n);
+// The blocks of one size.  The free list is this thread's, refilled a chunk
+// at a time; defined here with its constant initialiser, so that no access
+// checks for a dynamic one.  The chunks belong to the process.
+template <std::size_t N>
+struct yb_poolclass {
+    union block {
+        block* next;
+        alignas(std::max_align_t) unsigned char bytes[N];
+    };
+    static inline thread_local block* freelist = nullptr;
+    static void* refill();
+    // Hands the block back and fails with the memory limit.
+    [[noreturn]] static void overflow(void* p, std::size_t n);
 
-// Blocks of yb_poolblock bytes, each charged as it is handed out (the chunks
-// behind them belong to the process); larger requests, and every request
-// under AddressSanitizer, go through yb_memalloc.  The charge follows the
-// allocation, so that a failing one needs no undo.
+    // Each block is charged as it is handed out.  The charge follows the
+    // allocation, so that a failing one needs no undo.
+    static void* alloc(std::size_t n)
+    {
+        void* p;
+        if (block* b = freelist) {
+            freelist = b->next;
+            p = b;
+        } else {
+            p = refill();
+        }
+        yb_memroom -= static_cast<long long>(N);
+        if (yb_memroom < 0)
+            overflow(p, N);
+        (void)n;
+        return p;
+    }
+    static void free(void* p)
+    {
+        block* b = static_cast<block*>(p);
+        b->next = freelist;
+        freelist = b;
+        yb_memcredit(N);
+    }
+};
+
+// The block for an object of n bytes (a constant where it is called): a
+// pool's, or, for larger objects and under AddressSanitizer, yb_memalloc's.
 inline void* yb_poolalloc(std::size_t n)
 {
-#ifdef YB_POOL_OFF
-    return yb_memalloc(n);
-#else
-    yb_poolfree_block* b = yb_poolfreelist;
-    if (n > sizeof(yb_poolfree_block))
-        return yb_memalloc(n);
-    void* p;
-    if (b) {
-        yb_poolfreelist = b->next;
-        p = b;
-    } else {
-        p = yb_poolrefill();
-    }
-    yb_memroom -= static_cast<long long>(n);
-    if (yb_memroom < 0)
-        yb_pooloverflow(p, n);
-    return p;
+#ifndef YB_POOL_OFF
+    if (n <= 16)
+        return yb_poolclass<16>::alloc(n);
+    if (n <= 32)
+        return yb_poolclass<32>::alloc(n);
 #endif
+    return yb_memalloc(n);
 }
 
 inline void yb_poolfree(void* p, std::size_t n)
 {
     if (!p)
         return;
-#ifdef YB_POOL_OFF
-    yb_memfree(p, n);
-#else
-    if (n > sizeof(yb_poolfree_block)) {
-        yb_memfree(p, n);
-        return;
-    }
-    yb_poolfree_block* b = static_cast<yb_poolfree_block*>(p);
-    b->next = yb_poolfreelist;
-    yb_poolfreelist = b;
-    yb_memcredit(n);
+#ifndef YB_POOL_OFF
+    if (n <= 16)
+        return yb_poolclass<16>::free(p);
+    if (n <= 32)
+        return yb_poolclass<32>::free(p);
 #endif
+    yb_memfree(p, n);
 }
 
 #endif

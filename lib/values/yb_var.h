@@ -157,8 +157,8 @@ public:
     yb_var* asgtake(yb_str* l) override;
     // The object is charged as well as its text: an array of empty strings
     // costs mostly the objects.
-    static void* operator new(std::size_t n) { return yb_memalloc(n); }
-    static void operator delete(void* p, std::size_t n) { yb_memfree(p, n); }
+    static void* operator new(std::size_t n) { return yb_poolalloc(n); }
+    static void operator delete(void* p, std::size_t n) { yb_poolfree(p, n); }
 
     yb_type_string text;
 };
