@@ -35,6 +35,7 @@ void yb_ybasic::load(std::istream* program, int full)
     stoppos = lexprog.getptr();
     stopcode = 0;
     endflag = false;
+    waitingforinput = false;
     timestop = now();
 }
 

@@ -135,6 +135,10 @@ int yb_ybasic::runloop()
         if (endflag) {
             lexprog.putbacklex();
             stopcode = ENDOPERATORDETECT;
+            if (waitingforinput) {
+                waitingforinput = endflag = false;
+                stopcode = INPUTWAITEND;
+            }
             break;
         }
         int type = lexprog.gettype();
@@ -145,14 +149,14 @@ int yb_ybasic::runloop()
                 break;
             yb_operator* e = lexprog.foundoperator;
             curoperator = e;
-            if (e->before == flbreak_on && stopcode != BREAKBEFOREOPERATOR) {
+            if (e->before == flbreak_on && stopcode != BREAKBEFOREOPERATOR && stopcode != INPUTWAITEND) {
                 lexprog.putbacklex();
                 stopcode = BREAKBEFOREOPERATOR;
                 break;
             }
             stopcode = 0;
             e->run(&lexprog);
-            if (curoperator->after == flbreak_on) {
+            if (curoperator->after == flbreak_on && !waitingforinput) {
                 lexprog.putbacklex();
                 stopcode = BREAKAFTEROPERATOR;
                 break;

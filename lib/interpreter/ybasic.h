@@ -49,7 +49,10 @@ enum yb_stopcodes {
     // The statement budget of this run call is used up; run continues.
     BUDGETEND = 8,
     // interrupt() was called; run continues.
-    INTERRUPTEND = 9
+    INTERRUPTEND = 9,
+    // An INPUT found no more console input (setinputwait): run continues
+    // with that INPUT once the host has added input.
+    INPUTWAITEND = 10
 };
 
 // What a program asks of a file: OPEN FOR INPUT, OPEN FOR OUTPUT, KILL.
@@ -176,6 +179,13 @@ public:
     // Compiled statements on (the default) or off: off, every statement runs
     // from its text.  The results are the same either way.
     void setcompiled(bool on) { compiling = on; }
+    // On: an INPUT from the console that runs out of input before all its
+    // variables have values takes nothing and assigns nothing; run returns
+    // INPUTWAITEND in front of it, and runs it again from its start once the
+    // host has added input to the stream (which must be able to seek, a
+    // std::stringstream, say) and calls run.  Off (the default): the
+    // variables left over keep their values, as the end of input always does.
+    void setinputwait(bool on) { inputwait = on; }
     // An empty policy (the default) allows every name as it is.
     void setfilepolicy(yb_filepolicy policy) { filepolicy = std::move(policy); }
 
@@ -332,6 +342,9 @@ private:
     bool interruptseen = false;
     std::chrono::steady_clock::time_point interruptsince;
     bool loading = false;
+    bool inputwait = false;
+    // Set with endflag by an INPUT that waits: the run stops in front of it.
+    bool waitingforinput = false;
     // The thread's attention while this interpreter runs or loads.
     const yb_attention threadattention{&urgent, [](void* owner) { static_cast<yb_ybasic*>(owner)->lookinside(); },
                                        this};

@@ -18,6 +18,7 @@
 
 class yb_ybasic;
 class yb_parshelf;
+class yb_inputundo;
 
 // The urgency flag of a lexer without an interpreter: never raised.
 inline const std::atomic<bool> yb_neverurgent{false};
@@ -156,7 +157,8 @@ public:
     void skipifblock(const yb_keyword* first, const yb_keyword* second);
     bool passeslines() const;
     std::uint32_t passlines();
-    void inputvariables(yb_lex* source);
+    bool inputvariables(yb_lex* source, yb_inputundo* undo = nullptr);
+    void inputorwait(std::streampos statement);
     // Cuts a string stored in target at its first NUL, once this lexer has
     // read a literal that holds one.
     void keepterminated(yb_holder* target) const
