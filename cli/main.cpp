@@ -217,8 +217,9 @@ void applylimits(const safetyoptions& s)
     basic.setcompiled(!s.nocompile);
     if (s.nofiles)
         basic.setfilepolicy([](const char*, yb_fileaccess, std::string&) { return false; });
+    // A root that cannot be held denies every name: nothing to report here.
     else if (!s.fileroot.empty())
-        basic.setfilepolicy(rootpolicy(s.fileroot));
+        basic.setfileroot(s.fileroot);
 }
 
 // The statement limit counts over every run call of step mode: each call
