@@ -416,4 +416,4 @@ yb_filechannel::yb_filechannel(int number, const char* filename, bool output)
 {
 }
 
-yb_filechannel::yb_filechannel(int number) : yb_memheld(yb_channelbuffer), number(number) {}
+yb_filechannel::yb_filechannel(int number) : yb_memheld(yb_memfootprint(yb_channelbuffer)), number(number) {}
