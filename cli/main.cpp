@@ -215,9 +215,9 @@ void applylimits(const safetyoptions& s)
     catchsigalrm();
     basic.setmemorylimit(s.memorybytes);
     basic.setcompiled(!s.nocompile);
+    // A root that cannot be held denies every name: its answer needs no report.
     if (s.nofiles)
         basic.setfilepolicy([](const char*, yb_fileaccess, std::string&) { return false; });
-    // A root that cannot be held denies every name: nothing to report here.
     else if (!s.fileroot.empty())
         basic.setfileroot(s.fileroot);
 }

@@ -225,13 +225,15 @@ yb_rootstatus yb_fileroot::resolve(const char* name, yb_rootname* resolved) cons
 }
 
 // The last part is opened beneath its folder's handle without following a
-// link, and as a bare handle: a FIFO or a device is looked at, never opened.
+// link, and as a bare handle: a FIFO or a device is looked at, never opened
+// (O_NONBLOCK keeps a system without O_PATH from waiting on a FIFO).
 yb_rootstatus yb_fileroot::open(const char* name, bool output, yb_rootname* resolved) const
 {
     yb_rootstatus status = resolve(name, resolved);
     if (status != yb_rootfound)
         return status;
-    resolved->file = openat(resolved->folder, resolved->last.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    resolved->file =
+        openat(resolved->folder, resolved->last.c_str(), O_PATH | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (resolved->file < 0)
         return errno == ENOENT && output ? yb_rootfound : statusof(errno);
     struct stat st;
