@@ -215,10 +215,11 @@ void applylimits(const safetyoptions& s)
     catchsigalrm();
     basic.setmemorylimit(s.memorybytes);
     basic.setcompiled(!s.nocompile);
+    // A root that cannot be held denies every name: its answer needs no report.
     if (s.nofiles)
         basic.setfilepolicy([](const char*, yb_fileaccess, std::string&) { return false; });
     else if (!s.fileroot.empty())
-        basic.setfilepolicy(rootpolicy(s.fileroot));
+        basic.setfileroot(s.fileroot);
 }
 
 // The statement limit counts over every run call of step mode: each call

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <string>
 
-#include "ybasic.h"
-
 struct safetyoptions {
     bool help = false;
     double seconds = 0;                 // 0: no time limit
@@ -25,10 +23,5 @@ void parselongoption(const char* argument, safetyoptions* options);
 
 // The usage lines of the long options.
 const char* longusage();
-
-// The file policy of --file-root: names relative to root (which must be an
-// existing directory), never leaving it by "..", an absolute name or a
-// symbolic link.
-yb_filepolicy rootpolicy(const std::string& root);
 
 #endif

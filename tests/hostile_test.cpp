@@ -8,11 +8,19 @@
 // Beside NAME.bas, NAME.expect holds key=value lines:
 //   code=N                 exit code of yb15 (the error code, 0 for a normal end)
 //   symlink=NAME=TARGET    before the run, a symbolic link in the folder
+//   outside=NAME=TEXT      before the run, a file NAME beside the folder holding
+//                          TEXT (\n); after the run it holds TEXT still
+//   hardlink=NAME=OUTSIDE  before the run, NAME in the folder is a second name
+//                          of the file OUTSIDE of an earlier outside= line
+//   dir=NAME               before the run, an empty folder NAME in the folder;
+//                          after the run it is there still
+//   fifo=NAME              before the run, a FIFO NAME in the folder
 //   file=NAME=TEXT         after the run, the folder holds NAME with TEXT (\n)
 //   absent=PATH            after the run, PATH does not exist
 //   absentinside=NAME      after the run, the folder holds no NAME
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -205,14 +213,30 @@ TEST_P(Hostile, EndsWithinItsLimits)
         writer->write(program);
     }
     int expected = 0;
+    std::vector<std::string> allowed = {"console.txt", "out.txt", "root", "sentinel.txt"};
+    if (writer)
+        allowed.push_back(name + ".bas");
     for (const auto& [k, v] : keys) {
+        const std::string first = v.substr(0, v.find('='));
+        const std::string second = v.substr(v.find('=') + 1);
         if (k == "absent")
             fs::remove(v);
-        if (k == "code")
+        if (k == "code") {
             expected = std::stoi(v);
-        else if (k == "symlink")
-            fs::create_symlink(v.substr(v.find('=') + 1), root / v.substr(0, v.find('=')));
+        } else if (k == "symlink") {
+            fs::create_symlink(second, root / first);
+        } else if (k == "outside") {
+            std::ofstream(work / first, std::ios::binary) << unescape(second);
+            allowed.push_back(first);
+        } else if (k == "hardlink") {
+            fs::create_hard_link(work / second, root / first);
+        } else if (k == "dir") {
+            fs::create_directory(root / v);
+        } else if (k == "fifo") {
+            ASSERT_EQ(0, mkfifo((root / v).c_str(), 0600));
+        }
     }
+    std::sort(allowed.begin(), allowed.end());
 
     const fs::path console = work / "console.txt";
     runresult r = runyb15(root,
@@ -230,10 +254,6 @@ TEST_P(Hostile, EndsWithinItsLimits)
     for (const auto& e : fs::directory_iterator(work))
         beside.push_back(e.path().filename().string());
     std::sort(beside.begin(), beside.end());
-    std::vector<std::string> allowed = {"console.txt", "out.txt", "root", "sentinel.txt"};
-    if (writer)
-        allowed.push_back(name + ".bas");
-    std::sort(allowed.begin(), allowed.end());
     EXPECT_EQ(allowed, beside);
 
     for (const auto& [k, v] : keys) {
@@ -242,7 +262,11 @@ TEST_P(Hostile, EndsWithinItsLimits)
         } else if (k == "absent") {
             EXPECT_FALSE(fs::exists(fs::symlink_status(v))) << v;
         } else if (k == "absentinside") {
-            EXPECT_FALSE(fs::exists(root / v)) << v;
+            EXPECT_FALSE(fs::exists(fs::symlink_status(root / v))) << v;
+        } else if (k == "outside") {
+            EXPECT_EQ(unescape(v.substr(v.find('=') + 1)), readfile(work / v.substr(0, v.find('='))));
+        } else if (k == "dir") {
+            EXPECT_TRUE(fs::is_directory(fs::symlink_status(root / v))) << v;
         }
     }
     fs::remove_all(work);

@@ -1,6 +1,7 @@
 // The interpreter object: construction, the run loop and reset.
 #include "ybasic.h"
 
+#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -344,12 +345,20 @@ yb_filechannel* yb_ybasic::getchannel(int number)
     return slot ? static_cast<yb_filechannel*>(*slot) : nullptr;
 }
 
+// Under a root the name is resolved before anything else, so that a denied
+// OPEN leaves the channel of its number open, as a denial by the policy does.
 void yb_ybasic::openchannel(int number, const char* filename, bool output)
 {
+    yb_rootname resolved;
+    if (fileroot.active() && fileroot.open(filename, output, &resolved) == yb_rootdenied)
+        yb_errorgeneration(yb_errfiledenied);
     closechannel(number);
     if (channelcount >= yb_maxchannels)
         yb_errorgeneration(yb_errchannels);
-    std::unique_ptr<yb_filechannel> channel(new yb_filechannel(number, filename, output));
+    std::unique_ptr<yb_filechannel> channel(fileroot.active() ? new yb_filechannel(number)
+                                                              : new yb_filechannel(number, filename, output));
+    if (fileroot.active())
+        resolved.bind(*channel, output);
     channeltable.put(channel.get(), static_cast<unsigned char>(number));
     channel.release();
     ++channelcount;
@@ -361,6 +370,15 @@ std::string yb_ybasic::permitfile(const std::string& name, yb_fileaccess access)
     if (filepolicy && !filepolicy(name.c_str(), access, path))
         yb_errorgeneration(yb_errfiledenied);
     return path;
+}
+
+// A file that is missing or cannot be removed is passed over silently.
+void yb_ybasic::removefile(const std::string& path)
+{
+    if (!fileroot.active())
+        std::remove(path.c_str());
+    else if (fileroot.remove(path.c_str()) == yb_rootdenied)
+        yb_errorgeneration(yb_errfiledenied);
 }
 
 void yb_ybasic::closechannel(int number)
@@ -401,3 +419,5 @@ yb_filechannel::yb_filechannel(int number, const char* filename, bool output)
       number(number)
 {
 }
+
+yb_filechannel::yb_filechannel(int number) : yb_memheld(yb_memfootprint(yb_channelbuffer)), number(number) {}

@@ -30,6 +30,7 @@
 #include "../variables/yb_holder.h"
 #include "../variables/yb_tables.h"
 #include "../variables/yb_variables.h"
+#include "yb_fileroot.h"
 #include "yb_label.h"
 #include "yb_operator.h"
 
@@ -86,6 +87,8 @@ const std::size_t yb_channelbuffer = 8192;
 class yb_filechannel : private yb_memheld, public std::fstream, public yb_counted {
 public:
     yb_filechannel(int number, const char* filename, bool output);
+    // A channel whose file is not open yet.
+    explicit yb_filechannel(int number);
     int number;
 };
 
@@ -188,6 +191,14 @@ public:
     void setinputwait(bool on) { inputwait = on; }
     // An empty policy (the default) allows every name as it is.
     void setfilepolicy(yb_filepolicy policy) { filepolicy = std::move(policy); }
+    // Holds the folder dir open, and from here on resolves every name of
+    // OPEN and KILL beneath it (after the policy, if any, has answered): no
+    // absolute name, ".." part or symbolic link is followed, only regular
+    // files are opened, and none that has a second name is written or
+    // removed; a name breaking these rules is yb_errfiledenied.  "" lets go
+    // of the root.  false when dir cannot be held: every OPEN and KILL is
+    // then denied until the next call.  Open channels stay as they are.
+    bool setfileroot(const std::string& dir) { return fileroot.set(dir); }
 
     template <class A = yb_functoraccessvar>
     bool writevar(const char* name, float value, A accessor = A())
@@ -271,6 +282,8 @@ private:
     // Closes a channel of the same number first, so that its file is
     // complete before it is opened again.
     void openchannel(int number, const char* filename, bool output);
+    // KILL of the path the policy answered.
+    void removefile(const std::string& path);
     void closechannel(int number);
     // The path to use for a file the program names, as the policy answers;
     // a denied access is yb_errfiledenied.
@@ -350,6 +363,7 @@ private:
                                        this};
     yb_memaccount memory;
     yb_filepolicy filepolicy;
+    yb_fileroot fileroot;
     static_assert(std::atomic<bool>::is_always_lock_free, "interrupt must be async-signal-safe");
     // Functions replaced while the program runs, kept until the run ends: one
     // of them may be a function whose call is still reading its arguments.

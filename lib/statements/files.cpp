@@ -1,5 +1,4 @@
 // OPEN, CLOSE and KILL: file channels by number.
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -72,7 +71,7 @@ void yb_lex::op_close()
 }
 
 // A file that is missing or cannot be removed is passed over silently; one
-// the host's policy denies is not.
+// the host's policy or the file root denies is not.
 void yb_lex::op_kill()
 {
     get_lex();
@@ -82,7 +81,7 @@ void yb_lex::op_kill()
             yb_holder value;
             expr(&value);
             if (filename(&value, &file))
-                std::remove(basic->permitfile(file, yb_fileremove).c_str());
+                basic->removefile(basic->permitfile(file, yb_fileremove));
         }
         if (type != lex_comma)
             return;

@@ -60,18 +60,6 @@ struct auditresult {
     unsigned long long statements = 0;
 };
 
-// Names inside the work folder only; the hostile programs try to leave it.
-yb_filepolicy workfolder(const fs::path& dir)
-{
-    return [dir](const char* name, yb_fileaccess, std::string& path) {
-        std::string n = name;
-        if (n.empty() || n[0] == '/' || n.find("..") != std::string::npos)
-            return false;
-        path = (dir / n).string();
-        return true;
-    };
-}
-
 auditresult audit(const auditcase& c, const fs::path& work)
 {
     auditresult r;
@@ -94,7 +82,8 @@ auditresult audit(const auditcase& c, const fs::path& work)
     {
         yb_ybasic basic(nullptr, &out, &input);
         basic.setmemorylimit(c.limit);
-        basic.setfilepolicy(workfolder(work));
+        // The hostile programs try to leave the work folder.
+        basic.setfileroot(work.string());
         basic.setuserfunfloat("USER_FUN1", userfun1);
         basic.setuserfunint("USER_FUN2", userfun2);
         basic.setuserfunstring("USER_FUN3", userfun3, 0);
