@@ -15,6 +15,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -36,8 +40,11 @@ namespace {
 // made once per process or thread while a program happens to run (a locale's
 // facets on the first number formatted, say).
 const long long slack = 16 * 1024;
-// Statements run of a program that loops for ever.
+// Statements run of a program that loops for ever, and the time a program
+// may take (one statement may run long: a hostile INPUT # reads an expression
+// of a million calls).
 const unsigned long long statementcap = 200000;
+const std::chrono::seconds timecap{2};
 const std::size_t hostilelimit = 64u << 20;
 
 // PRINT output that goes nowhere: a growing string would be the host's
@@ -58,6 +65,35 @@ struct auditresult {
     long long worst = 0;     // the largest excess seen at a statement boundary
     long long afterward = 0; // counted bytes left once the interpreter is gone
     unsigned long long statements = 0;
+};
+
+// Ends the program in progress with expire() once its time is up, unless it
+// is destroyed first.
+class deadline {
+public:
+    explicit deadline(yb_ybasic& basic)
+        : timer([this, &basic] {
+              std::unique_lock<std::mutex> lock(mutex);
+              if (!wake.wait_for(lock, timecap, [this] { return done; }))
+                  basic.expire();
+          })
+    {
+    }
+    ~deadline()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        wake.notify_all();
+        timer.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false;
+    std::thread timer;
 };
 
 auditresult audit(const auditcase& c, const fs::path& work)
@@ -89,6 +125,7 @@ auditresult audit(const auditcase& c, const fs::path& work)
         basic.setuserfunstring("USER_FUN3", userfun3, 0);
         basic.setuserfunstring("USER_FUN4", userfun4, 1);
         basic.setbudget(1);
+        deadline timeup(basic);
         try {
             basic.load(&program, 1);
             look(basic);
