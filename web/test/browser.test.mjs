@@ -231,8 +231,7 @@ test('the program, its breakpoints, the input and the font size are kept, in a n
   await page.clickLineNumber(2);
   await page.typeInput('"kept"');
   await page.page.selectOption('#font-size', '18');
-  // Saving waits for a pause in typing.
-  await new Promise((done) => setTimeout(done, 800));
+  await page.saved('A = 1\nB = 2\nC = 3\n');
   await page.page.reload();
   await page.waitFor('idle');
   assert.equal(await page.editorText(), 'A = 1\nB = 2\nC = 3\n');
@@ -264,6 +263,23 @@ test('a share link carries the program, compressed, and opens it', async () => {
   await tab.waitFor('idle');
   assert.equal(await tab.output(), 'Hello, world\n'.repeat(30));
   await tab.close();
+});
+
+test('a damaged link, or one that unpacks to too much, is refused with a word and changes nothing', async () => {
+  await page.paste('PRINT "mine"\n');
+  await page.saved('PRINT "mine"\n');
+  const huge = await page.page.evaluate(async () => {
+    const bytes = new TextEncoder().encode('PRINT 1\n'.repeat(200000));
+    const packed = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate-raw'));
+    const code = new Uint8Array(await new Response(packed).arrayBuffer());
+    return btoa(String.fromCharCode(...code)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  });
+  for (const code of ['!!!', 'AAAA', huge, '']) {
+    const tab = await page.another(`${page.url}#code=${code}`);
+    assert.equal(await tab.editorText(), 'PRINT "mine"\n', code.slice(0, 10));
+    assert.match(await tab.status(), /link holds no program that can be read/, code.slice(0, 10));
+    await tab.close();
+  }
 });
 
 test('a program is saved as a .bas file and opened from one', async () => {

@@ -105,6 +105,12 @@ export class PlaygroundDriver {
     }, text);
   }
 
+  // Waits until the page has kept this program (saving waits for a pause
+  // in typing).
+  saved(program) {
+    return this.page.waitForFunction((text) => localStorage.getItem('ybasic.program') === text, program);
+  }
+
   editorText() {
     return this.page.evaluate(() => window.playground.editor.text());
   }
