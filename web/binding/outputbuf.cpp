@@ -2,11 +2,6 @@
 
 #include <cstring>
 
-yb_outputbuf::yb_outputbuf(std::size_t keep, std::size_t mark, std::size_t marklines, std::function<void()> onmark)
-    : keep(keep), mark(mark), marklines(marklines), onmark(std::move(onmark))
-{
-}
-
 std::string yb_outputbuf::take(bool* dropped)
 {
     trim();
@@ -37,10 +32,8 @@ std::streamsize yb_outputbuf::xsputn(const char* s, std::streamsize n)
 
 void yb_outputbuf::append(const char* s, std::size_t n)
 {
-    bool below = written <= mark && lines <= marklines;
     written += n;
-    // Line ends are counted up to the mark only.
-    for (const char *at = s, *end = s + n; below && lines <= marklines && at < end; ++at) {
+    for (const char *at = s, *end = s + n; at < end; ++at) {
         at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
         if (!at)
             break;
@@ -58,8 +51,6 @@ void yb_outputbuf::append(const char* s, std::size_t n)
     text.append(s, n);
     if (text.size() > 2 * keep)
         trim();
-    if (below && (written > mark || lines > marklines))
-        onmark();
 }
 
 void yb_outputbuf::trim()

@@ -1,24 +1,25 @@
 // PRINT's output as the host keeps it between two takes: the newest text up
-// to a bound, older text dropped, and a signal once a mark is passed so that
-// a run that prints a lot ends its call early.
+// to a bound, older text dropped, and how much was written since, so that
+// the host can end its slice of running once there is much to show.
 #ifndef YB_WEB_OUTPUTBUF_H
 #define YB_WEB_OUTPUTBUF_H
 
 #include <cstddef>
-#include <functional>
 #include <streambuf>
 #include <string>
 
 class yb_outputbuf : public std::streambuf {
 public:
-    // At most keep characters are kept; onmark is called once per take when
-    // more than mark characters or marklines line ends have been written
-    // since.
-    yb_outputbuf(std::size_t keep, std::size_t mark, std::size_t marklines, std::function<void()> onmark);
+    // At most keep characters are kept.
+    explicit yb_outputbuf(std::size_t keep) : keep(keep) {}
 
     // The text written since the last take; dropped tells whether older
     // text had to go.
     std::string take(bool* dropped);
+    // Characters and line ends written since the last take, dropped ones
+    // included.
+    std::size_t writtensize() const { return written; }
+    std::size_t writtenlines() const { return lines; }
 
 protected:
     int_type overflow(int_type c) override;
@@ -32,12 +33,9 @@ private:
 
     std::string text;
     std::size_t keep;
-    std::size_t mark;
-    std::size_t marklines;
     std::size_t written = 0;
     std::size_t lines = 0;
     bool dropped = false;
-    std::function<void()> onmark;
 };
 
 #endif

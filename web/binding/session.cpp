@@ -4,7 +4,7 @@
 #include <new>
 
 yb_session::yb_session()
-    : outputbuf(outputkept, outputmark, outputmarklines, [this] { basic.interrupt(); }), output(&outputbuf),
+    : outputbuf(outputkept), output(&outputbuf),
       basic(nullptr, &output, &input)
 {
     basic.setmemorylimit(memorylimit);

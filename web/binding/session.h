@@ -36,11 +36,6 @@ public:
     // The output kept between two takes, more than one string of the
     // longest kind and its line end.
     static const std::size_t outputkept = 2u << 20;
-    // Output past which the run call in progress ends in front of its next
-    // statement (INTERRUPTEND), so that the host takes it soon: a program
-    // that prints runs at the pace its host shows the output.
-    static const std::size_t outputmark = 64u << 10;
-    static const std::size_t outputmarklines = 256;
 
     yb_session();
     yb_session(const yb_session&) = delete;
@@ -61,6 +56,9 @@ public:
     // What PRINT wrote since the last call, at most outputkept characters
     // of it; dropped tells whether older text had to go.
     std::string takeoutput(bool* dropped);
+    // Characters and line ends PRINT wrote since the last take.
+    std::size_t outputsize() const { return outputbuf.writtensize(); }
+    std::size_t outputlines() const { return outputbuf.writtenlines(); }
 
     int stopcode() const { return laststop; }
     // -1 while no error has ended the last operation.

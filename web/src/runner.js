@@ -5,10 +5,15 @@
 
 // Statements one run call may execute before it hands control back, so that
 // a loop without line ends (10 GOTO 10) still returns.  The budget follows
-// what the calls cost, so that one call takes about CALL_MS.
+// what the calls cost and print, so that one call takes about CALL_MS and
+// prints no more than a slice may.
 const MAX_STATEMENTS_PER_CALL = 20000;
-const MIN_STATEMENTS_PER_CALL = 50;
+const FIRST_STATEMENTS_PER_CALL = 10;
 const CALL_MS = 4;
+// Output after which a slice ends, so that the page shows it: a program that
+// prints runs at the pace the page draws.
+const SLICE_LINES = 256;
+const SLICE_BYTES = 64 * 1024;
 // Elements of each array that come with a pause or an end.
 export const ELEMENTS_PAGE = 60;
 // Characters of a string value shown.
@@ -25,8 +30,6 @@ export class Runner {
   constructor(module) {
     this.M = module;
     this.basic = new module.YBasic();
-    this.budget = MAX_STATEMENTS_PER_CALL;
-    this.basic.setBudget(this.budget);
     this.active = false;
     this.sizes = new Map();
   }
@@ -40,6 +43,7 @@ export class Runner {
     this.inputRanDry = false;
     this.atStart = true;
     this.sizes.clear();
+    this.basic.setBudget((this.budget = FIRST_STATEMENTS_PER_CALL));
     this.basic.takeOutput();
     this.basic.setInput(input);
     if (!this.basic.load(program)) {
@@ -56,7 +60,7 @@ export class Runner {
 
   // mode 'run' or 'step'.  Runs until a pause or the end of the program
   // (an event), or until performance.now() passes the deadline or output
-  // piles up (null: take the output and call again to go on).
+  // waits to be shown (null: take the output and call again to go on).
   advance(mode, deadline) {
     if (this.atStart) {
       this.atStart = false;
@@ -68,21 +72,24 @@ export class Runner {
     this.setBreaks(lineByLine);
     for (;;) {
       const began = performance.now();
+      const lines = this.basic.outputLines();
+      const bytes = this.basic.outputSize();
       const code = lineByLine ? this.basic.step() : this.basic.run();
-      this.fitBudget(performance.now() - began);
-      // The session interrupts a call that printed much: time to take it.
-      if (code === this.M.INTERRUPTEND) return null;
+      this.fitBudget(performance.now() - began, this.basic.outputLines() - lines, this.basic.outputSize() - bytes);
       const event = this.handle(code, mode);
       if (event) return event;
-      if (performance.now() >= deadline) return null;
+      if (performance.now() >= deadline || this.basic.outputLines() >= SLICE_LINES || this.basic.outputSize() >= SLICE_BYTES)
+        return null;
     }
   }
 
-  // Halves the budget after a slow call and doubles it after a quick one.
-  fitBudget(ms) {
+  // Shrinks the budget after a call that took or printed too much, in
+  // proportion, and doubles it after one that took and printed little.
+  fitBudget(ms, lines, bytes) {
+    const load = Math.max(ms / CALL_MS, lines / SLICE_LINES, bytes / SLICE_BYTES);
     let budget = this.budget;
-    if (ms > 2 * CALL_MS) budget = Math.max(MIN_STATEMENTS_PER_CALL, Math.floor(budget / 2));
-    else if (ms < CALL_MS / 2) budget = Math.min(MAX_STATEMENTS_PER_CALL, budget * 2);
+    if (load > 1) budget = Math.max(1, Math.floor(budget / load));
+    else if (load < 0.5) budget = Math.min(MAX_STATEMENTS_PER_CALL, budget * 2);
     if (budget !== this.budget) this.basic.setBudget((this.budget = budget));
   }
 
@@ -132,7 +139,7 @@ export class Runner {
         this.basic.setBreak('INPUT', false, false);
         return null;
       default:
-        // BUDGETEND: the run goes on in the next call.
+        // BUDGETEND and INTERRUPTEND: the run goes on in the next call.
         return null;
     }
   }
