@@ -23,7 +23,8 @@ cmake --build "$work/lib" --target ybasic -j2
 mkdir -p "$dist"
 em++ -std=c++17 -O2 -fexceptions -Wall -Wextra \
     -I "$root/lib/interpreter" \
-    "$web/binding/session.cpp" "$web/binding/bindings.cpp" "$work/lib/lib/libybasic.a" \
+    "$web/binding/session.cpp" "$web/binding/outputbuf.cpp" "$web/binding/lexemes.cpp" \
+    "$web/binding/bindings.cpp" "$work/lib/lib/libybasic.a" \
     --bind -sMODULARIZE=1 -sEXPORT_NAME=createYBasic -sALLOW_MEMORY_GROWTH=1 \
     -sENVIRONMENT=web,worker,node \
     -o "$dist/ybasic.js"

@@ -2,6 +2,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include "lexemes.h"
 #include "session.h"
 
 using emscripten::val;
@@ -49,10 +50,54 @@ val readvar(yb_session& s, const std::string& reference)
     }
 }
 
+// {text, dropped}: what PRINT wrote since the last call.
+val takeoutput(yb_session& s)
+{
+    bool dropped = false;
+    val o = val::object();
+    o.set("text", s.takeoutput(&dropped));
+    o.set("dropped", dropped);
+    return o;
+}
+
+// {list: [{kind, from, to}], error, at}, as yb_readlexemes reads the text.
+val lexemes(const std::string& text)
+{
+    yb_lexemelist read = yb_readlexemes(text);
+    val list = val::array();
+    for (const yb_lexeme& l : read.list) {
+        val o = val::object();
+        o.set("kind", l.kind);
+        o.set("from", l.from);
+        o.set("to", l.to);
+        list.call<void>("push", o);
+    }
+    val o = val::object();
+    o.set("list", list);
+    o.set("error", read.error);
+    o.set("at", read.at);
+    return o;
+}
+
+// {type, text}: the value as PRINT writes it, type 0 float, 1 int or 2
+// string; undefined when there is no such variable.
+val printvar(yb_session& s, const std::string& reference)
+{
+    yb_value v = s.printvar(reference);
+    if (v.type == 3)
+        return val::undefined();
+    val o = val::object();
+    o.set("type", v.type);
+    o.set("text", v.text);
+    return o;
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(ybasic)
 {
+    emscripten::constant("MEMORY_LIMIT", double(yb_session::memorylimit));
+    emscripten::function("lexemes", &lexemes);
     emscripten::constant("ENDFILEEND", int(ENDFILEEND));
     emscripten::constant("ENDOPERATORDETECT", int(ENDOPERATORDETECT));
     emscripten::constant("EOLEND", int(EOLEND));
@@ -72,7 +117,9 @@ EMSCRIPTEN_BINDINGS(ybasic)
         .function("interrupt", &yb_session::interrupt)
         .function("setBreak", &yb_session::setbreak)
         .function("setInput", &yb_session::setinput)
-        .function("takeOutput", &yb_session::takeoutput)
+        .function("takeOutput", &takeoutput)
+        .function("outputSize", &yb_session::outputsize)
+        .function("outputLines", &yb_session::outputlines)
         .function("stopCode", &yb_session::stopcode)
         .function("errorCode", &yb_session::errorcode)
         .function("errorMessage", &yb_session::errormessage)
@@ -80,6 +127,8 @@ EMSCRIPTEN_BINDINGS(ybasic)
         .function("lineNumber", &yb_session::linenumber)
         .function("atLineStart", &yb_session::atlinestart)
         .function("atLineEnd", &yb_session::atlineend)
+        .function("nextWord", &yb_session::nextword)
         .function("variables", &variables)
-        .function("readVar", &readvar);
+        .function("readVar", &readvar)
+        .function("printVar", &printvar);
 }

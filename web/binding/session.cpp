@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <new>
 
-yb_session::yb_session() : basic(nullptr, &output, &input) {}
+yb_session::yb_session()
+    : outputbuf(outputkept), output(&outputbuf),
+      basic(nullptr, &output, &input)
+{
+    basic.setmemorylimit(memorylimit);
+}
 
 template <class F>
 int yb_session::guarded(F f)
@@ -61,12 +66,10 @@ void yb_session::setinput(const std::string& text)
     basic.lexinput.setin(&input);
 }
 
-std::string yb_session::takeoutput()
+std::string yb_session::takeoutput(bool* dropped)
 {
-    std::string text = output.str();
-    output.str(std::string());
     output.clear();
-    return text;
+    return outputbuf.take(dropped);
 }
 
 std::string yb_session::errormessage() const
@@ -124,6 +127,24 @@ bool yb_session::atlineend()
     return static_cast<std::size_t>(pos) < buf->size() && (buf->base()[pos] == '\r' || buf->base()[pos] == '\n');
 }
 
+namespace {
+
+bool isletter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+} // namespace
+
+std::string yb_session::nextword()
+{
+    const yb_memorybuf* buf = program.memorybuf();
+    std::size_t at = static_cast<std::size_t>(buf->offset());
+    while (at < buf->size() && (buf->base()[at] == ' ' || buf->base()[at] == '\t' || buf->base()[at] == '\f'))
+        ++at;
+    std::size_t end = at;
+    while (end < buf->size() && isletter(buf->base()[end]))
+        ++end;
+    return std::string(buf->base() + at, end - at);
+}
+
 std::vector<yb_varinfo> yb_session::variables() { return basic.listvars(); }
 
 namespace {
@@ -160,6 +181,24 @@ yb_value yb_session::readvar(const std::string& reference)
     }) < 0;
     if (ok && found)
         v.type = type;
+    return v;
+}
+
+yb_value yb_session::printvar(const std::string& reference)
+{
+    yb_value v = readvar(reference);
+    if (v.type != isa_float && v.type != isa_int)
+        return v;
+    std::ostringstream text;
+    bool ok = guarded([&] {
+        if (v.type == isa_float)
+            yb_float(v.number).tostream(&text);
+        else
+            yb_int(v.integer).tostream(&text);
+    }) < 0;
+    v.text = text.str();
+    if (!ok)
+        v.type = 3;
     return v;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "outputbuf.h"
 #include "ybasic.h"
 
 // The program lines around the position where the last run or load ended,
@@ -30,6 +31,12 @@ struct yb_value {
 
 class yb_session {
 public:
+    // What a program may take of the page's memory.
+    static const std::size_t memorylimit = 64u << 20;
+    // The output kept between two takes, more than one string of the
+    // longest kind and its line end.
+    static const std::size_t outputkept = 2u << 20;
+
     yb_session();
     yb_session(const yb_session&) = delete;
     yb_session& operator=(const yb_session&) = delete;
@@ -46,8 +53,12 @@ public:
 
     // The text INPUT reads from the next read on; its end is the end of input.
     void setinput(const std::string& text);
-    // What PRINT wrote since the last call.
-    std::string takeoutput();
+    // What PRINT wrote since the last call, at most outputkept characters
+    // of it; dropped tells whether older text had to go.
+    std::string takeoutput(bool* dropped);
+    // Characters and line ends PRINT wrote since the last take.
+    std::size_t outputsize() const { return outputbuf.writtensize(); }
+    std::size_t outputlines() const { return outputbuf.writtenlines(); }
 
     int stopcode() const { return laststop; }
     // -1 while no error has ended the last operation.
@@ -66,10 +77,16 @@ public:
     bool atlinestart();
     // Whether a line end is the next thing the run reads.
     bool atlineend();
+    // The word in front of the position, blanks skipped: the keyword of the
+    // statement a break before it stopped at.
+    std::string nextword();
     std::vector<yb_varinfo> variables();
     // The value of a reference in program syntax ("X", "N$", "A(I,2)");
     // type 3 when there is no such variable or the reading failed.
     yb_value readvar(const std::string& reference);
+    // The same value as PRINT writes it, in text of v.text (v.type as
+    // readvar gives it).
+    yb_value printvar(const std::string& reference);
 
 private:
     // Calls f: -1, or the code of the yb_err it threw (87 when an allocation
@@ -79,7 +96,8 @@ private:
     int runwith(int stepmode);
     void indexlines();
 
-    std::ostringstream output;
+    yb_outputbuf outputbuf;
+    std::ostream output;
     std::istringstream input;
     yb_memorystream program;
     std::vector<std::streamoff> linestarts;

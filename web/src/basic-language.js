@@ -1,70 +1,82 @@
-// Highlighting of the BASIC dialect: statements and the words they use,
-// built-in functions, strings in either quote, numbers, labels at the start
-// of a line, REM comments and the "@" breakpoint.
+// Highlighting of the BASIC dialect, lexeme by lexeme as the interpreter
+// reads the text (lexer.js): statements and the words they use, built-in
+// functions, strings in either quote (over several lines too), numbers,
+// labels at the start of a line, REM remarks, the "@" breakpoint, and what
+// the interpreter would refuse.
 import { StreamLanguage } from '@codemirror/language';
 
-const STATEMENTS = new Set([
-  'PRINT', 'INPUT', 'IF', 'FOR', 'NEXT', 'GOTO', 'GOSUB', 'RETURN', 'LET', 'DIM', 'STOP', 'END',
-  'OPEN', 'CLOSE', 'KILL', 'READ', 'DATA', 'RESTORE', 'RANDOMIZE', 'ELSE', 'ENDIF',
-  'THEN', 'TO', 'STEP', 'OUTPUT', 'AS', 'FILE',
-]);
+import { readLexeme, skipBlanks, stringEnd } from './lexer.js';
 
-const FUNCTIONS = new Set([
-  'RND', 'ABS', 'SIN', 'COS', 'ATN', 'SQR', 'EXP', 'LOG', 'LOG10', 'INT%', 'SGN%', 'LEN%',
-  'DAT$', 'CLK$', 'D2STR$', 'STR2FLOAT', 'STR2INT%', 'D2HEXSTR$',
-]);
+const STYLES = {
+  statement: 'keyword',
+  word: 'keyword',
+  function: 'builtin',
+  name: 'variableName',
+  string: 'string',
+  decimal: 'number',
+  hex: 'number',
+  float: 'number',
+  other: 'punctuation',
+};
 
-const NUMBER = /^(?:0[xX][0-9a-fA-F]+|\d+\.?\d*(?:[eE][+-]?\d+)?|\.\d+(?:[eE][+-]?\d+)?)/;
-const NAME = /^[A-Za-z_][A-Za-z0-9_]*[$%]?/;
-
-// A string literal; a doubled quote stands for one quote character.
-function readString(stream, quote) {
-  while (!stream.eol()) {
-    if (stream.next() === quote) {
-      if (stream.peek() !== quote) return;
-      stream.next();
-    }
-  }
+function punctuation(ch) {
+  if (ch === '@') return 'meta';
+  return '+-*/^=<>'.includes(ch) ? 'operator' : 'punctuation';
 }
 
-function readName(stream, state) {
-  const word = stream.current();
-  if (word === 'REM') {
-    state.comment = true;
-    return 'comment';
+// The rest of a string that an earlier line opened: to its closing quote,
+// or the whole line.
+function continueString(stream, state) {
+  const close = stream.string.indexOf(state.quote, stream.pos);
+  if (close < 0) {
+    stream.skipToEnd();
+  } else {
+    stream.pos = close + 1;
+    state.quote = null;
   }
-  if (STATEMENTS.has(word)) return 'keyword';
-  if (FUNCTIONS.has(word)) return 'builtin';
-  return 'variableName';
+  return state.comment ? 'comment' : 'string';
 }
 
 export const basicLanguage = StreamLanguage.define({
   name: 'basic',
-  startState: () => ({ comment: false, lineStart: true }),
+  // quote: the quote of a string that runs on into the next line; comment:
+  // inside a REM, up to the line end that ends it.
+  startState: () => ({ comment: false, lineStart: true, quote: null }),
+  copyState: (state) => ({ ...state }),
   token(stream, state) {
     if (stream.sol()) {
-      state.comment = false;
       state.lineStart = true;
+      if (!state.quote) state.comment = false;
     }
-    if (state.comment) {
+    if (state.quote) return continueString(stream, state);
+    const from = skipBlanks(stream.string, stream.pos);
+    if (from > stream.pos) {
+      stream.pos = from;
+      return null;
+    }
+    const lexeme = readLexeme(stream.string, stream.pos);
+    if (!lexeme) {
       stream.skipToEnd();
-      return 'comment';
+      return null;
     }
-    if (stream.eatSpace()) return null;
     const first = state.lineStart;
     state.lineStart = false;
-    if (first && stream.match(/^\d+/)) return 'labelName';
-    const ch = stream.peek();
-    if (ch === '"' || ch === "'") {
-      stream.next();
-      readString(stream, ch);
-      return 'string';
+    if (lexeme.kind === 'string' && stringEnd(stream.string, lexeme.from) < 0) {
+      // Open to the end of this line: the string goes on in the next one.
+      state.quote = stream.string[lexeme.from];
+      stream.skipToEnd();
+      return state.comment ? 'comment' : 'string';
     }
-    if (stream.match(NUMBER)) return 'number';
-    if (stream.match(NAME)) return readName(stream, state);
-    stream.next();
-    if (ch === '@') return 'meta';
-    return '+-*/^=<>'.includes(ch) ? 'operator' : 'punctuation';
+    stream.pos = lexeme.to;
+    if (state.comment) return 'comment';
+    if (lexeme.error) return 'invalid';
+    if (lexeme.kind === 'statement' && stream.current() === 'REM') {
+      state.comment = true;
+      return 'comment';
+    }
+    if (first && lexeme.kind === 'decimal') return 'labelName';
+    if (lexeme.kind === 'punct') return punctuation(stream.current());
+    return STYLES[lexeme.kind] ?? null;
   },
   languageData: { commentTokens: { line: 'REM' } },
 });

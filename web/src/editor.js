@@ -6,9 +6,36 @@ import {
   Decoration, EditorView, GutterMarker, gutter, highlightActiveLine, highlightActiveLineGutter,
   lineNumberMarkers, lineNumbers,
 } from '@codemirror/view';
-import { bracketMatching, defaultHighlightStyle, syntaxHighlighting } from '@codemirror/language';
+import { HighlightStyle, bracketMatching, syntaxHighlighting } from '@codemirror/language';
+import { tags } from '@lezer/highlight';
 
 import { basicLanguage } from './basic-language.js';
+
+// Colours and sizes come from the page's style sheet, which has a light and
+// a dark set and the size the reader chose.
+const theme = EditorView.theme({
+  '&': { color: 'var(--text)', backgroundColor: 'var(--panel)', fontSize: 'var(--code-size)' },
+  '.cm-content': { caretColor: 'var(--text)' },
+  '&.cm-focused .cm-cursor': { borderLeftColor: 'var(--text)' },
+  '.cm-gutters': { color: 'var(--muted)', backgroundColor: 'var(--gutter)', borderRight: '1px solid var(--border)' },
+  '.cm-activeLine': { backgroundColor: 'var(--active-line)' },
+  '.cm-activeLineGutter': { backgroundColor: 'var(--active-line)' },
+  '&.cm-focused > .cm-scroller > .cm-selectionLayer .cm-selectionBackground, .cm-selectionBackground':
+    { backgroundColor: 'var(--selection)' },
+  '&.cm-focused .cm-matchingBracket': { backgroundColor: 'var(--selection)' },
+});
+
+const highlighting = HighlightStyle.define([
+  { tag: tags.keyword, color: 'var(--hl-keyword)', fontWeight: 'bold' },
+  { tag: tags.standard(tags.variableName), color: 'var(--hl-builtin)' },
+  { tag: tags.string, color: 'var(--hl-string)' },
+  { tag: tags.number, color: 'var(--hl-number)' },
+  { tag: tags.labelName, color: 'var(--hl-label)', fontWeight: 'bold' },
+  { tag: tags.comment, color: 'var(--hl-comment)', fontStyle: 'italic' },
+  { tag: tags.meta, color: 'var(--hl-meta)', fontWeight: 'bold' },
+  { tag: tags.operator, color: 'var(--hl-operator)' },
+  { tag: tags.invalid, color: 'var(--hl-invalid)', textDecoration: 'underline wavy' },
+]);
 
 class BreakpointDot extends GutterMarker {
   toDOM() {
@@ -28,6 +55,7 @@ const numberMark = new BreakpointNumber();
 
 const toggleBreakpoint = StateEffect.define({ map: (pos, mapping) => mapping.mapPos(pos) });
 const clearBreakpoints = StateEffect.define();
+const breakpointEffect = (e) => e.is(toggleBreakpoint) || e.is(clearBreakpoints);
 
 // Breakpoints as markers at line starts, so that they move with the text.
 const breakpoints = StateField.define({
@@ -99,11 +127,12 @@ export class ProgramEditor {
           minimalSetup,
           bracketMatching(),
           basicLanguage,
-          syntaxHighlighting(defaultHighlightStyle),
+          syntaxHighlighting(highlighting),
+          theme,
           this.editable.of([]),
           EditorView.updateListener.of((update) => {
             if (update.docChanged) onChange(update.state.doc.length);
-            if (update.transactions.some((tr) => tr.effects.some((e) => e.is(toggleBreakpoint) || e.is(clearBreakpoints)))
+            if (update.transactions.some((tr) => tr.effects.some(breakpointEffect))
                 || (update.docChanged && update.state.field(breakpoints).size > 0))
               onBreakpoints(this.breakpointLines());
           }),
@@ -122,6 +151,21 @@ export class ProgramEditor {
       changes: { from: 0, to: this.view.state.doc.length, insert: text },
       effects: [clearBreakpoints.of(null), setStopLine.of(null)],
     });
+  }
+
+  // Sets breakpoints on these lines (1-based) alone.
+  setBreakpointLines(lines) {
+    const doc = this.view.state.doc;
+    const effects = [clearBreakpoints.of(null)];
+    for (const line of new Set(lines))
+      if (Number.isInteger(line) && line >= 1 && line <= doc.lines) effects.push(toggleBreakpoint.of(doc.line(line).from));
+    this.view.dispatch({ effects });
+  }
+
+  // Sets or clears the breakpoint of the line the cursor is on.
+  toggleBreakpointAtCursor() {
+    const state = this.view.state;
+    this.view.dispatch({ effects: toggleBreakpoint.of(state.doc.lineAt(state.selection.main.head).from) });
   }
 
   breakpointLines() {

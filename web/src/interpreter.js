@@ -1,10 +1,13 @@
-// The page's side of the worker: commands out, events in, and a fresh
-// worker when the old one stops answering.
+// The page's side of the worker: commands out, events in, answers to
+// questions matched to them, and a fresh worker when the old one stops
+// answering.
 export class Interpreter {
-  // handlers: onReady(), onOutput(text, trimmed), onEvent(event),
-  // onFatal(message).
+  // handlers: onReady(memoryLimit), onOutput(text, dropped, taken),
+  // onEvent(event), onFatal(message).
   constructor(handlers) {
     this.handlers = handlers;
+    this.questions = new Map();
+    this.nextQuestion = 1;
     this.spawn();
   }
 
@@ -18,9 +21,12 @@ export class Interpreter {
     };
   }
 
-  // Ends the worker, whatever it is doing, and starts another.
+  // Ends the worker, whatever it is doing, and starts another.  Questions
+  // it had not answered get no answer.
   restart() {
     this.worker.terminate();
+    for (const [, answer] of this.questions) answer(null);
+    this.questions.clear();
     this.spawn();
   }
 
@@ -28,10 +34,14 @@ export class Interpreter {
     switch (message.kind) {
       case 'ready':
         this.ready = true;
-        this.handlers.onReady();
+        this.handlers.onReady(message.memoryLimit);
         break;
       case 'output':
-        this.handlers.onOutput(message.text, message.trimmed);
+        this.handlers.onOutput(message.text, message.dropped, () => this.worker.postMessage({ command: 'taken' }));
+        break;
+      case 'answer':
+        this.questions.get(message.id)?.(message.value);
+        this.questions.delete(message.id);
         break;
       case 'fatal':
         this.handlers.onFatal(message.message);
@@ -39,6 +49,15 @@ export class Interpreter {
       default:
         this.handlers.onEvent(message);
     }
+  }
+
+  // A promise of the worker's answer (null when the worker was replaced).
+  ask(command, details) {
+    const id = this.nextQuestion++;
+    return new Promise((answer) => {
+      this.questions.set(id, answer);
+      this.worker.postMessage({ command, id, ...details });
+    });
   }
 
   start(program, input, breakpoints, mode) {
@@ -55,5 +74,16 @@ export class Interpreter {
 
   setBreakpoints(lines) {
     this.worker.postMessage({ command: 'breakpoints', lines });
+  }
+
+  // Elements first to first + count - 1 of an array of the run that paused
+  // or ended last, as texts.
+  elements(name, first, count) {
+    return this.ask('elements', { name, first, count }).then((values) => values ?? []);
+  }
+
+  // One value by its reference, or null.
+  read(reference) {
+    return this.ask('read', { reference });
   }
 }

@@ -3,14 +3,22 @@
 import samples from 'samples';
 
 import { ProgramEditor } from './editor.js';
+import { download, readProgramFile } from './files.js';
+import { fillHelp } from './help.js';
+import { hintFor } from './hints.js';
 import { Interpreter } from './interpreter.js';
 import { memory } from './memory.js';
-import { OutputPane, StatusLine, VariablesPanel } from './panels.js';
+import { OutputPane } from './output.js';
+import { programOf, shareLink, sharedCode } from './share.js';
+import { bindShortcuts } from './shortcuts.js';
+import { StatusLine } from './status.js';
+import { VariablesPanel } from './variables.js';
 
 // Programs are typed or pasted: anything longer is a mistake, not a program.
 const MAX_PROGRAM = 256 * 1024;
-// How long Stop waits for the worker before replacing it.
-const STOP_GRACE_MS = 2000;
+// How long Stop waits for the worker before replacing it: a run ends
+// within a second whatever it does.
+const STOP_GRACE_MS = 600;
 const SAVE_DELAY_MS = 400;
 
 const $ = (id) => document.getElementById(id);
@@ -22,39 +30,102 @@ const PAUSE_REASONS = {
   step: '',
 };
 
+// What the variables panel shows after a run, by how it ended.
+const ENDED_WHEN = {
+  end: 'at the end',
+  error: 'where the error stopped the program',
+  stopped: 'where the program was stopped',
+};
+
 class Playground {
   constructor() {
     // loading, idle, running or paused.
     this.state = 'loading';
     this.stopTimer = null;
     this.saveTimer = null;
+    this.memoryLimit = 0;
     // The line of the last run's Stop, until the next run starts.
     this.stoppedAt = null;
     this.notice = memory.takeInterruptedRun()
       ? 'The page was reloaded while a program was running; that run was abandoned. '
       : '';
-    this.output = new OutputPane($('output'));
-    this.variables = new VariablesPanel($('variables').tBodies[0]);
-    this.status = new StatusLine($('status'));
+    this.output = new OutputPane($('output'), $('output-note'));
+    this.status = new StatusLine($('status'), $('hint'));
     this.input = $('input');
+    this.input.value = memory.input() ?? '';
+    this.input.addEventListener('input', () => this.saveLater());
+    const saved = memory.program();
+    // The text as a sample, a file or a link gave it: no work of the
+    // person's to lose.  A program kept from before is the person's.
+    this.pristine = saved === null ? samples[0].text : null;
     this.editor = new ProgramEditor($('editor'), {
-      text: memory.program() ?? samples[0].text,
+      text: saved ?? samples[0].text,
       onChange: (length) => this.edited(length),
       onBreakpoints: (lines) => this.breakpointsChanged(lines),
     });
+    this.editor.setBreakpointLines(memory.breakpoints());
     this.interpreter = new Interpreter({
-      onReady: () => this.ready(),
-      onOutput: (text, trimmed) => this.output.append(text, trimmed),
+      onReady: (memoryLimit) => this.ready(memoryLimit),
+      onOutput: (text, dropped, taken) => this.output.append(text, dropped, taken),
       onEvent: (event) => this.handle(event),
       onFatal: (message) => this.fatal(message),
     });
+    this.variables = new VariablesPanel($('variables').tBodies[0], $('variables-when'), this.interpreter);
     this.fillSamples();
+    this.bindButtons();
+    this.bindView();
+    addEventListener('pagehide', () => this.saveNow());
+    this.status.show(`${this.notice}Loading the interpreter…`, this.notice ? 'warning' : 'info');
+    this.refresh();
+    this.openSharedProgram();
+  }
+
+  bindButtons() {
     $('run').onclick = () => this.run();
     $('step').onclick = () => this.step();
     $('continue').onclick = () => this.continueRun();
     $('stop').onclick = () => this.stop();
-    this.status.show(`${this.notice}Loading the interpreter…`, this.notice ? 'warning' : 'info');
-    this.refresh();
+    $('open').onclick = () => $('open-file').click();
+    $('open-file').onchange = () => this.openFile();
+    $('download').onclick = () => this.saveFile();
+    $('share').onclick = () => this.share();
+    $('share-close').onclick = () => {
+      $('share-panel').hidden = true;
+    };
+    bindShortcuts({
+      run: () => this.run(),
+      step: () => this.step(),
+      continue: () => this.continueRun(),
+      stop: () => this.stop(),
+      breakpoint: () => this.editor.toggleBreakpointAtCursor(),
+      escape: () => this.showHelp(false),
+    });
+  }
+
+  // Text size and help.
+  bindView() {
+    const sizes = $('font-size');
+    const saved = memory.fontSize();
+    if (saved && [...sizes.options].some((o) => o.value === saved)) sizes.value = saved;
+    const apply = () => document.documentElement.style.setProperty('--code-size', `${sizes.value}px`);
+    apply();
+    sizes.onchange = () => {
+      apply();
+      memory.saveFontSize(sizes.value);
+    };
+    fillHelp($('help'));
+    $('help-button').onclick = () => this.showHelp($('help').hidden);
+    $('help-close').onclick = () => this.showHelp(false);
+  }
+
+  // false when there was nothing to close.
+  showHelp(on) {
+    const help = $('help');
+    if (!on && help.hidden) return false;
+    help.hidden = !on;
+    $('help-button').setAttribute('aria-expanded', String(on));
+    (on ? $('help-close') : $('help-button')).focus();
+    return true;
   }
 
   fillSamples() {
@@ -63,15 +134,93 @@ class Playground {
     select.value = '';
     select.onchange = () => {
       const sample = samples[Number(select.value)];
-      if (!sample) return;
-      this.editor.setText(sample.text);
-      this.output.clear();
-      this.variables.show([]);
-      this.status.show(`Loaded ${sample.name}. Press Run, or Step to go line by line.`);
+      select.value = '';
+      if (sample && this.mayReplace(`the sample ${sample.name}`))
+        this.replaceProgram(sample.text, `Loaded ${sample.name}. Press Run, or Step to go line by line.`);
     };
   }
 
-  ready() {
+  // Whether the program in the editor may give way to another: it is no
+  // work of the person's, or the person says so.
+  mayReplace(what) {
+    const text = this.editor.text();
+    if (text.trim() === '' || text === this.pristine || samples.some((s) => s.text === text)) return true;
+    return window.confirm(`Replace your program with ${what}? Your changes are lost (Undo, Ctrl+Z, brings them back).`);
+  }
+
+  replaceProgram(text, message) {
+    this.editor.setText(text);
+    this.pristine = text;
+    this.output.clear();
+    this.variables.reset();
+    this.say(message);
+  }
+
+  // A message that outlives the loading of the interpreter.
+  say(message, kind = 'info') {
+    if (this.state === 'loading') {
+      this.notice += `${message} `;
+      this.status.show(`${this.notice}Loading the interpreter…`, kind);
+    } else {
+      this.status.show(message, kind);
+    }
+  }
+
+  async openFile() {
+    const picker = $('open-file');
+    const file = picker.files[0];
+    picker.value = '';
+    if (!file || !this.editable()) return;
+    const text = await readProgramFile(file, MAX_PROGRAM);
+    if (text instanceof Error) this.status.show(text.message, 'error');
+    else if (this.mayReplace(file.name)) this.replaceProgram(text, `Opened ${file.name}.`);
+  }
+
+  saveFile() {
+    download(this.editor.text(), 'program.bas');
+    this.status.show('Saved as program.bas in your downloads.', 'done');
+  }
+
+  async share() {
+    const field = $('share-link');
+    field.value = '';
+    let link;
+    try {
+      link = await shareLink(this.editor.text());
+    } catch (error) {
+      this.status.show(`No link could be made: ${error.message}`, 'error');
+      return;
+    }
+    field.value = link;
+    $('share-panel').hidden = false;
+    field.select();
+    try {
+      await navigator.clipboard.writeText(link);
+      this.status.show('The link to this program is copied: whoever opens it gets the program.', 'done');
+    } catch {
+      this.status.show('The link to this program is in the box below the buttons: copy it from there.', 'done');
+    }
+  }
+
+  // A program in the address ("#code=..."), from a shared link.  The
+  // address then loses it, so that a reload keeps later edits.
+  async openSharedProgram() {
+    const code = sharedCode(location.hash);
+    if (code === null) return;
+    history.replaceState(null, '', `${location.pathname}${location.search}`);
+    const before = this.editor.text();
+    const work = before.trim() !== '' && !samples.some((s) => s.text === before);
+    try {
+      const text = await programOf(code, MAX_PROGRAM);
+      this.replaceProgram(text, work ? 'Opened the shared program; Undo (Ctrl+Z) brings back yours.'
+                                     : 'Opened the shared program.');
+    } catch {
+      this.say('The link holds no program that can be read; it may be cut short.', 'warning');
+    }
+  }
+
+  ready(memoryLimit) {
+    this.memoryLimit = memoryLimit;
     this.setState('idle');
     const length = this.editor.text().length;
     if (length > MAX_PROGRAM) {
@@ -85,8 +234,12 @@ class Playground {
 
   setState(state) {
     this.state = state;
-    this.editor.setEditable(state === 'idle' || state === 'loading');
+    this.editor.setEditable(this.editable());
     this.refresh();
+  }
+
+  editable() {
+    return this.state === 'idle' || this.state === 'loading';
   }
 
   refresh() {
@@ -95,7 +248,8 @@ class Playground {
     $('run').disabled = !(idle || paused);
     $('step').disabled = !(idle || paused);
     $('continue').disabled = !paused;
-    $('samples').disabled = !(idle || this.state === 'loading');
+    $('samples').disabled = !this.editable();
+    $('open').disabled = !this.editable();
     document.body.dataset.state = this.state;
   }
 
@@ -105,6 +259,7 @@ class Playground {
       this.status.show('The interpreter is still loading; try again in a moment.', 'warning');
       return false;
     }
+    if (this.state === 'running') return false;
     const length = this.editor.text().length;
     if (length > MAX_PROGRAM) {
       this.status.show(this.tooLongMessage(length), 'error');
@@ -121,9 +276,11 @@ class Playground {
   begin(mode) {
     this.stoppedAt = null;
     this.output.clear();
-    this.variables.show([]);
+    this.variables.reset();
     this.editor.markLine(null);
     this.inputText = this.input.value;
+    this.runLines = this.editor.text().split('\n');
+    this.saveNow();
     memory.runStarted();
     this.setState('running');
     this.status.show('Running…', 'running');
@@ -168,6 +325,7 @@ class Playground {
     this.stopTimer = null;
     this.interpreter.restart();
     this.finished();
+    this.output.flush();
     this.setState('loading');
     this.notice = 'The interpreter did not answer Stop in time and was restarted. ';
     this.status.show(`${this.notice}Loading the interpreter…`, 'warning');
@@ -180,6 +338,8 @@ class Playground {
   }
 
   handle(event) {
+    // The last output shows with the event that ends it.
+    this.output.flush();
     if (event.kind === 'paused') return this.paused(event);
     this.finished();
     this.setState('idle');
@@ -187,24 +347,25 @@ class Playground {
       this.status.show('Nothing is running, so there is nothing to stop.', 'info');
       return;
     }
-    this.variables.show(event.variables);
+    this.variables.show(event.variables, ENDED_WHEN[event.reason] ?? '');
     this.ended(event);
   }
 
   paused(event) {
     this.setState('paused');
     this.editor.markLine(event.line, 'paused');
-    this.variables.show(event.variables);
+    this.variables.show(event.variables, `in front of line ${event.line}`);
     this.status.show(`Paused in front of line ${event.line}${PAUSE_REASONS[event.reason] ?? ''}. ` +
       'Step runs one line, Continue runs on, Stop ends the run.', 'paused');
   }
 
   ended(event) {
     const { line, error } = event;
+    const hint = () => hintFor(error, { line: this.runLines[line - 1], input: this.inputText, memoryLimit: this.memoryLimit });
     switch (event.reason) {
       case 'end': {
         this.editor.markLine(null);
-        const how = event.stopCode === 2 ? 'at END' : 'at the end of the program';
+        const how = event.stop === 'ENDOPERATORDETECT' ? 'at END' : 'at the end of the program';
         const dry = event.inputRanDry && this.inputText === ''
           ? ' INPUT found the input box empty: it read the end of input (numbers read as 0, texts as empty).'
           : '';
@@ -213,11 +374,11 @@ class Playground {
       }
       case 'error':
         this.editor.markLine(line, 'error');
-        this.status.show(`Error in line ${line}: ${error.message} (code ${error.code}).`, 'error');
+        this.status.show(`Error in line ${line}: ${error.message} (code ${error.code}).`, 'error', hint());
         break;
       case 'loadfailed':
         this.editor.markLine(line, 'error');
-        this.status.show(`The program did not load: ${error.message} (code ${error.code}), line ${line}.`, 'error');
+        this.status.show(`The program did not load: ${error.message} (code ${error.code}), line ${line}.`, 'error', hint());
         break;
       case 'stopped':
         this.stoppedAt = line;
@@ -242,14 +403,27 @@ class Playground {
   }
 
   edited(length) {
-    clearTimeout(this.saveTimer);
-    this.saveTimer = setTimeout(() => memory.saveProgram(this.editor.text()), SAVE_DELAY_MS);
+    this.saveLater();
+    // A link made before the edit no longer gives this program.
+    $('share-panel').hidden = true;
     if (length > MAX_PROGRAM) this.status.show(this.tooLongMessage(length), 'warning');
     else if (this.status.element.dataset.kind === 'warning' && this.status.element.textContent.startsWith('This program is'))
       this.status.show('The program fits again.', 'info');
   }
 
+  saveLater() {
+    clearTimeout(this.saveTimer);
+    this.saveTimer = setTimeout(() => this.saveNow(), SAVE_DELAY_MS);
+  }
+
+  saveNow() {
+    clearTimeout(this.saveTimer);
+    memory.saveProgram(this.editor.text());
+    memory.saveInput(this.input.value);
+  }
+
   breakpointsChanged(lines) {
+    memory.saveBreakpoints(lines);
     if (this.state === 'running' || this.state === 'paused') this.interpreter.setBreakpoints(lines);
   }
 }

@@ -4,19 +4,34 @@
 // in the playground's worker and under Node.
 
 // Statements one run call may execute before it hands control back, so that
-// a loop without line ends (10 GOTO 10) still returns.
-const STATEMENTS_PER_CALL = 20000;
-// Arrays up to this many elements are shown element by element.
-const SHOWN_ELEMENTS = 64;
+// a loop without line ends (10 GOTO 10) still returns.  The budget follows
+// what the calls cost and print, so that one call takes about CALL_MS and
+// prints no more than a slice may.
+const MAX_STATEMENTS_PER_CALL = 20000;
+const FIRST_STATEMENTS_PER_CALL = 10;
+const CALL_MS = 4;
+// Output after which a slice ends, so that the page shows it: a program that
+// prints runs at the pace the page draws.
+const SLICE_LINES = 256;
+const SLICE_BYTES = 64 * 1024;
+// Elements of each array that come with a pause or an end.
+export const ELEMENTS_PAGE = 60;
+// Characters of a string value shown.
+const SHOWN_CHARACTERS = 200;
 
 const TYPE_NAMES = ['float', 'int', 'string'];
+// Constants of the module, by the stop code they name.
+const STOP_NAMES = [
+  'ENDFILEEND', 'ENDOPERATORDETECT', 'EOLEND', 'BREAKPOINTEND', 'NOLOADEND', 'BREAKBEFOREOPERATOR',
+  'BREAKAFTEROPERATOR', 'BUDGETEND', 'INTERRUPTEND',
+];
 
 export class Runner {
   constructor(module) {
     this.M = module;
     this.basic = new module.YBasic();
-    this.basic.setBudget(STATEMENTS_PER_CALL);
     this.active = false;
+    this.sizes = new Map();
   }
 
   // Loads a program; returns an 'ended' event when it does not load, else
@@ -27,6 +42,8 @@ export class Runner {
     this.inputEmpty = input.length === 0;
     this.inputRanDry = false;
     this.atStart = true;
+    this.sizes.clear();
+    this.basic.setBudget((this.budget = FIRST_STATEMENTS_PER_CALL));
     this.basic.takeOutput();
     this.basic.setInput(input);
     if (!this.basic.load(program)) {
@@ -42,8 +59,8 @@ export class Runner {
   }
 
   // mode 'run' or 'step'.  Runs until a pause or the end of the program
-  // (an event), or until performance.now() passes the deadline (null: call
-  // again to go on).
+  // (an event), or until performance.now() passes the deadline or output
+  // waits to be shown (null: take the output and call again to go on).
   advance(mode, deadline) {
     if (this.atStart) {
       this.atStart = false;
@@ -54,11 +71,26 @@ export class Runner {
     const lineByLine = mode === 'step' || this.breakpoints.size > 0;
     this.setBreaks(lineByLine);
     for (;;) {
+      const began = performance.now();
+      const lines = this.basic.outputLines();
+      const bytes = this.basic.outputSize();
       const code = lineByLine ? this.basic.step() : this.basic.run();
+      this.fitBudget(performance.now() - began, this.basic.outputLines() - lines, this.basic.outputSize() - bytes);
       const event = this.handle(code, mode);
       if (event) return event;
-      if (performance.now() >= deadline) return null;
+      if (performance.now() >= deadline || this.basic.outputLines() >= SLICE_LINES || this.basic.outputSize() >= SLICE_BYTES)
+        return null;
     }
+  }
+
+  // Shrinks the budget after a call that took or printed too much, in
+  // proportion, and doubles it after one that took and printed little.
+  fitBudget(ms, lines, bytes) {
+    const load = Math.max(ms / CALL_MS, lines / SLICE_LINES, bytes / SLICE_BYTES);
+    let budget = this.budget;
+    if (load > 1) budget = Math.max(1, Math.floor(budget / load));
+    else if (load < 0.5) budget = Math.min(MAX_STATEMENTS_PER_CALL, budget * 2);
+    if (budget !== this.budget) this.basic.setBudget((this.budget = budget));
   }
 
   // Ends the run where it stands.  Between two statements the run may
@@ -70,17 +102,20 @@ export class Runner {
     return event;
   }
 
+  // {text, dropped}: what the program printed since the last call.
   takeOutput() {
     return this.basic.takeOutput();
   }
 
   // Statement breaks: a jump may land at the start of a line without
   // passing a line end, so after each one the runner looks where it landed.
-  // INPUT is watched only to tell that it read from an empty input box.
+  // INPUT is watched only to tell that it read from an empty input box, END
+  // so that the run ends in front of it, with its variables still there.
   setBreaks(lineByLine) {
     for (const keyword of ['GOTO', 'GOSUB', 'RETURN', 'NEXT'])
       this.basic.setBreak(keyword, false, lineByLine);
     this.basic.setBreak('INPUT', this.inputEmpty && !this.inputRanDry, false);
+    this.basic.setBreak('END', true, false);
   }
 
   // One stop code: an event, or null to carry on.
@@ -92,13 +127,14 @@ export class Runner {
       case M.ENDFILEEND:
       case M.ENDOPERATORDETECT:
       case M.NOLOADEND:
-        return this.ended('end');
+        return this.ended('end', stopName(M, code));
       case M.BREAKPOINTEND:
         return this.paused('source');
       case M.EOLEND:
       case M.BREAKAFTEROPERATOR:
         return this.basic.atLineStart() ? this.atLine(mode) : null;
       case M.BREAKBEFOREOPERATOR:
+        if (this.basic.nextWord() === 'END') return this.ended('end', stopName(M, M.ENDOPERATORDETECT));
         this.inputRanDry = true;
         this.basic.setBreak('INPUT', false, false);
         return null;
@@ -123,8 +159,9 @@ export class Runner {
     return { kind: 'paused', reason, line: this.basic.lineNumber(), variables: this.variables() };
   }
 
-  // reason: 'end', 'error', 'loadfailed' or 'stopped'.
-  ended(reason) {
+  // reason: 'end' (with stop, the name of the stop code), 'error',
+  // 'loadfailed' or 'stopped'.
+  ended(reason, stop) {
     this.active = false;
     const event = { kind: 'ended', reason, line: this.basic.lineNumber(), variables: this.variables(),
                     inputRanDry: this.inputRanDry };
@@ -132,38 +169,66 @@ export class Runner {
       event.error = { code: this.basic.errorCode(), message: this.basic.errorMessage() };
       event.line = this.basic.lines().number;
     }
-    if (reason === 'end') event.stopCode = this.basic.stopCode();
+    if (stop) event.stop = stop;
     return event;
   }
 
-  // Every scalar with its value, every array with its sizes and, when it is
-  // small, its elements.
+  // Every scalar with its value as the panel shows it, every array with
+  // its sizes and its first elements.
   variables() {
-    return this.basic.variables().map((v) => ({
-      name: v.name,
-      type: TYPE_NAMES[v.type] ?? '?',
-      array: v.array,
-      value: v.array ? this.elements(v.name, v.sizes) : v.value,
-      sizes: v.sizes,
-    }));
+    this.sizes.clear();
+    return this.basic.variables().map((v) => {
+      const type = TYPE_NAMES[v.type] ?? '?';
+      if (!v.array) return { name: v.name, type, array: false, value: v.type === 2 ? quoted(v.value) : v.value };
+      this.sizes.set(v.name, v.sizes);
+      return { name: v.name, type, array: true, sizes: v.sizes, count: count(v.sizes),
+               elements: this.elements(v.name, 0, ELEMENTS_PAGE) };
+    });
   }
 
-  // The elements of a one- or two-dimensional array as text, a line for
-  // each row, or '' when there are too many to show.
-  elements(name, sizes) {
-    const count = sizes.reduce((a, b) => a * b, 1);
-    if (sizes.length > 2 || count > SHOWN_ELEMENTS) return '';
-    const read = (index) => show(this.basic.readVar(`${name}(${index})`));
-    const row = (prefix, n) => Array.from({ length: n }, (_, i) => read(prefix + (i + 1))).join(', ');
-    if (sizes.length === 1) return row('', sizes[0]);
-    return Array.from({ length: sizes[0] }, (_, i) => `(${row(`${i + 1},`, sizes[1])})`).join('\n');
+  // The values of elements first to first + count - 1 of an array, counted
+  // from 0 with the last index running fastest.
+  elements(name, first, number) {
+    const sizes = this.sizes.get(name);
+    if (!sizes) return [];
+    const values = [];
+    for (let i = first, end = Math.min(count(sizes), first + number); i < end; i++)
+      values.push(this.read(`${name}(${indices(sizes, i).join(',')})`) ?? '?');
+    return values;
+  }
+
+  // A value by its reference in program syntax ("A%(2, 3)"), as the panel
+  // shows it, or null when there is no such value.
+  read(reference) {
+    const value = this.basic.printVar(reference);
+    if (value === undefined) return null;
+    return value.type === 2 ? quoted(value.text) : value.text;
   }
 }
 
-// An element as the variables panel shows it: floats with the seven digits
-// a single-precision value holds.
-function show(value) {
-  if (value === undefined) return '?';
-  if (typeof value === 'string') return JSON.stringify(value);
-  return Number.isInteger(value) ? String(value) : String(Number(value.toPrecision(7)));
+function count(sizes) {
+  return sizes.reduce((a, b) => a * b, 1);
+}
+
+// The 1-based indices of element n (from 0) of an array of these sizes.
+export function indices(sizes, n) {
+  const result = new Array(sizes.length);
+  for (let d = sizes.length - 1; d >= 0; d--) {
+    result[d] = (n % sizes[d]) + 1;
+    n = Math.floor(n / sizes[d]);
+  }
+  return result;
+}
+
+function stopName(M, code) {
+  return STOP_NAMES.find((name) => M[name] === code) ?? String(code);
+}
+
+// A string as a literal of the language: in double quotes, or in single
+// ones when only those can hold it.  An empty string shows as "".  Of a
+// long one the start shows, and its length.
+function quoted(text) {
+  const quote = text.includes('"') && !text.includes("'") ? "'" : '"';
+  if (text.length <= SHOWN_CHARACTERS) return `${quote}${text}${quote}`;
+  return `${quote}${text.slice(0, SHOWN_CHARACTERS)}…${quote} (${text.length.toLocaleString('en')} characters)`;
 }

@@ -1,5 +1,7 @@
 // The interpreter's thread: runs the program in short slices so that the
-// page stays responsive and a Stop is read between two slices.
+// page stays responsive and a Stop is read between two slices.  A slice
+// that printed runs on only once the page has taken its output, so a
+// program that prints without end goes at the pace the page can show it.
 import { Runner } from './runner.js';
 
 /* global importScripts, createYBasic */
@@ -7,26 +9,48 @@ importScripts('ybasic.js');
 
 // Milliseconds of interpreting before the worker looks at its messages.
 const SLICE_MS = 15;
-// Output sent to the page in one message at most.
-const OUTPUT_CHUNK = 100000;
+// Lines of one slice's output sent to the page at most: the page draws no
+// more in one frame.  A slice ends after a few hundred lines (the session
+// sees to it), so only a statement that prints more loses lines here.
+const OUTPUT_LINES = 2000;
 
 let runner = null;
 let mode = 'run';
 let timer = null;
+// Whether the program runs, as opposed to paused, ended or stopped.
+let running = false;
+// The output sent and not yet taken by the page.
+let unacknowledged = false;
 
 const ready = createYBasic().then(
   (module) => {
     runner = new Runner(module);
-    postMessage({ kind: 'ready' });
+    postMessage({ kind: 'ready', memoryLimit: module.MEMORY_LIMIT });
   },
   (error) => postMessage({ kind: 'fatal', message: `The interpreter did not load: ${error}` }),
 );
 
+// The last lines of a text, cut at a line start.
+function lastLines(text, lines) {
+  let at = text.length;
+  // A line end at the very end closes the last line, it opens none.
+  if (text.endsWith('\n')) at -= 1;
+  for (let n = 0; n < lines; n++) {
+    const lineEnd = at > 0 ? text.lastIndexOf('\n', at - 1) : -1;
+    if (lineEnd < 0) return text;
+    at = lineEnd;
+  }
+  return text.slice(at + 1);
+}
+
+// Sends what the program printed; true when there was something.
 function flushOutput() {
-  const text = runner.takeOutput();
-  if (!text) return;
-  const trimmed = text.length > OUTPUT_CHUNK;
-  postMessage({ kind: 'output', text: trimmed ? text.slice(-OUTPUT_CHUNK) : text, trimmed });
+  const { text, dropped } = runner.takeOutput();
+  if (!text && !dropped) return false;
+  const kept = lastLines(text, OUTPUT_LINES);
+  postMessage({ kind: 'output', text: kept, dropped: dropped || kept.length < text.length });
+  unacknowledged = true;
+  return true;
 }
 
 function report(event) {
@@ -35,7 +59,7 @@ function report(event) {
 }
 
 function schedule() {
-  if (timer === null) timer = setTimeout(slice, 0);
+  if (running && timer === null && !unacknowledged) timer = setTimeout(slice, 0);
 }
 
 function cancel() {
@@ -54,30 +78,54 @@ function slice() {
     return;
   }
   flushOutput();
-  if (event) postMessage(event);
-  else schedule();
+  if (event) {
+    running = false;
+    postMessage(event);
+  } else {
+    schedule();
+  }
 }
 
 const commands = {
   start(message) {
     cancel();
+    unacknowledged = false;
+    running = false;
     const failed = runner.start(message.program, message.input, message.breakpoints);
     if (failed) return report(failed);
     mode = message.mode;
+    running = true;
     schedule();
   },
   resume(message) {
     if (!runner.active) return;
     mode = message.mode;
+    running = true;
     schedule();
   },
   stop() {
     cancel();
+    running = false;
     if (runner.active) report(runner.stop());
     else postMessage({ kind: 'idle' });
   },
+  // The page has shown the output sent last.
+  taken() {
+    unacknowledged = false;
+    schedule();
+  },
   breakpoints(message) {
     if (runner.active) runner.setBreakpoints(message.lines);
+  },
+  // A page of an array's elements, or one value, of the run that paused or
+  // ended last.
+  elements(message) {
+    const value = running ? [] : runner.elements(message.name, message.first, message.count);
+    postMessage({ kind: 'answer', id: message.id, value });
+  },
+  read(message) {
+    const value = running ? null : runner.read(message.reference);
+    postMessage({ kind: 'answer', id: message.id, value });
   },
 };
 

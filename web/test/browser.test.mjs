@@ -2,13 +2,15 @@
 // stopping endless loops, INPUT, and the bad input a person may give it.
 import { after, before, beforeEach, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
 import { PlaygroundDriver } from './playground-driver.mjs';
+import { FUNCTIONS, STATEMENTS } from '../src/lexer.js';
 
 const dist = fileURLToPath(new URL('../dist/', import.meta.url));
-const screenshot = fileURLToPath(new URL('../screenshot.png', import.meta.url));
+const web = fileURLToPath(new URL('../', import.meta.url));
+const sample = (name) => readFileSync(`${web}../examples/${name}`, 'utf8');
 const LOOP = 'X% = 0\n10 X% = X% + 1\nGOTO 10\nPRINT "never"\n';
 
 let page;
@@ -62,16 +64,17 @@ test('a breakpoint set in the gutter pauses the run; Step and Continue go on fro
   assert.equal(await page.markedLine('paused'), null);
 });
 
-test('arrays show in the variables panel at a breakpoint (the README screenshot)', async () => {
+test('arrays show in the variables panel at a breakpoint, element by element', async () => {
   await page.chooseSample('arrays.bas');
   await page.clickLineNumber(27);
   await page.press('run');
   await page.waitFor('paused');
   assert.equal(await page.markedLine('paused'), 'FOR R% = 1 TO 7');
-  assert.equal(await page.variable('P%'), '(1, 0, 0, 0, 0, 0, 0)\n(1, 1, 0, 0, 0, 0, 0)\n(1, 2, 1, 0, 0, 0, 0)\n' +
-    '(1, 3, 3, 1, 0, 0, 0)\n(1, 4, 6, 4, 1, 0, 0)\n(1, 5, 10, 10, 5, 1, 0)\n(1, 6, 15, 20, 15, 6, 1)');
+  const p = await page.arrayElements('P%');
+  const rows = [1, 2, 3, 4, 5, 6, 7].map((r) => [1, 2, 3, 4, 5, 6, 7].map((c) => p[`${r},${c}`]).join(' '));
+  assert.deepEqual(rows, ['1 0 0 0 0 0 0', '1 1 0 0 0 0 0', '1 2 1 0 0 0 0', '1 3 3 1 0 0 0', '1 4 6 4 1 0 0',
+    '1 5 10 10 5 1 0', '1 6 15 20 15 6 1']);
   assert.equal(await page.page.textContent('#variables tr[data-name="SIEVE%"] td:first-child'), 'SIEVE%(50)');
-  await page.page.screenshot({ path: screenshot });
   await page.press('stop');
   await page.waitFor('idle');
 });
@@ -161,6 +164,349 @@ test('a reload in the middle of a run says the run was abandoned and keeps the p
   await page.press('run');
   await page.waitFor('idle');
   assert.equal(await page.output(), 'after the reload\n');
+});
+
+test('the first program of every BASIC book, a PRINT loop, leaves the page responsive and stops within 1 s', async () => {
+  await page.paste('10 PRINT "HELLO"\nGOTO 10\n');
+  await page.press('run');
+  await page.waitFor('running');
+  const gap = await page.longestFrameGap(1500);
+  assert.ok(gap < 250, `the page drew a frame at least every 250 ms while the loop printed (longest gap ${gap} ms)`);
+  assert.match(await page.output(), /^(HELLO\n)+$/);
+  const t0 = Date.now();
+  await page.press('stop', { timeout: 1000 });
+  await page.waitFor('idle', 1000);
+  assert.ok(Date.now() - t0 < 1000, `stopped in ${Date.now() - t0} ms`);
+  assert.match(await page.status(), /^Stopped in front of line [12]\.$/);
+});
+
+test('output is appended a frame at a time, never set again whole', async () => {
+  await page.paste('REM nothing\n');
+  await page.press('run');
+  await page.waitFor('idle');
+  await page.page.evaluate(() => {
+    const seen = { added: 0, removed: 0, changed: 0 };
+    window.outputMutations = seen;
+    new MutationObserver((records) => {
+      for (const r of records) {
+        seen.added += r.addedNodes.length;
+        seen.removed += r.removedNodes.length;
+        if (r.type === 'characterData') seen.changed += 1;
+      }
+    }).observe(document.getElementById('output'), { childList: true, characterData: true, subtree: true });
+  });
+  await page.paste('FOR I% = 1 TO 300\nPRINT I%\nFOR J% = 1 TO 3000\nNEXT J%\nNEXT I%\n');
+  await page.press('run');
+  await page.waitFor('idle', 30000);
+  const numbers = Array.from({ length: 300 }, (_, i) => `${i + 1}\n`).join('');
+  assert.equal(await page.output(), numbers);
+  const seen = await page.page.evaluate(() => window.outputMutations);
+  assert.ok(seen.added >= 2, `output came in several appends (${seen.added})`);
+  assert.deepEqual([seen.removed, seen.changed], [0, 0], 'no text already shown was replaced');
+});
+
+test('output is capped by lines, cut at a line start, and says so', async () => {
+  await page.paste('FOR I% = 1 TO 100000\nPRINT I%\nNEXT I%\n');
+  await page.press('run');
+  await page.waitFor('idle', 60000);
+  const lines = (await page.output()).split('\n');
+  assert.equal(lines.pop(), '');
+  assert.ok(lines.length <= 5000, `${lines.length} lines kept`);
+  assert.equal(lines.at(-1), '100000');
+  assert.equal(lines[0], String(100001 - lines.length), 'the first line kept is whole');
+  assert.match(await page.page.textContent('#output-note'), /earlier output/i);
+  assert.ok(await page.page.isVisible('#output-note'));
+});
+
+test('an unclosed string on line 1 is reported and marked on line 1', async () => {
+  await page.paste('10 PRINT "HELLO\nGOTO 10\n');
+  await page.press('run');
+  await page.waitFor('idle');
+  assert.equal(await page.status(), 'The program did not load: String do not have right quote (code 57), line 1.');
+  assert.equal(await page.markedLine('error'), '10 PRINT "HELLO');
+});
+
+test('the program, its breakpoints, the input and the font size are kept, in a new tab too', async () => {
+  await page.paste('A = 1\nB = 2\nC = 3\n');
+  await page.clickLineNumber(2);
+  await page.typeInput('"kept"');
+  await page.page.selectOption('#font-size', '18');
+  await page.saved('A = 1\nB = 2\nC = 3\n');
+  await page.page.reload();
+  await page.waitFor('idle');
+  assert.equal(await page.editorText(), 'A = 1\nB = 2\nC = 3\n');
+  assert.deepEqual(await page.breakpoints(), [2]);
+  assert.equal(await page.page.inputValue('#input'), '"kept"');
+  assert.equal(await page.page.inputValue('#font-size'), '18');
+  const tab = await page.another();
+  assert.equal(await tab.editorText(), 'A = 1\nB = 2\nC = 3\n');
+  assert.deepEqual(await tab.breakpoints(), [2]);
+  await tab.close();
+  await page.page.selectOption('#font-size', '14');
+  await page.typeInput('');
+});
+
+test('a share link carries the program, compressed, and opens it', async () => {
+  const program = `REM shared\n${'PRINT "Hello, world"\n'.repeat(30)}`;
+  await page.paste(program);
+  await page.press('share');
+  await page.page.waitForFunction(() => document.getElementById('share-link').value !== '');
+  const link = await page.page.inputValue('#share-link');
+  assert.match(link, /^http:\/\/127\.0\.0\.1:\d+\/#code=[A-Za-z0-9_-]+$/);
+  assert.ok(link.length < program.length, 'the program is compressed');
+  await page.paste('PRINT "something else"\n');
+  const tab = await page.another(link);
+  assert.equal(await tab.editorText(), program);
+  assert.match(await tab.status(), /shared/i);
+  assert.equal(await tab.page.evaluate(() => location.hash), '', 'a reload keeps later edits, not the link');
+  await tab.press('run');
+  await tab.waitFor('idle');
+  assert.equal(await tab.output(), 'Hello, world\n'.repeat(30));
+  await tab.close();
+});
+
+test('a damaged link, or one that unpacks to too much, is refused with a word and changes nothing', async () => {
+  await page.paste('PRINT "mine"\n');
+  await page.saved('PRINT "mine"\n');
+  const huge = await page.page.evaluate(async () => {
+    const bytes = new TextEncoder().encode('PRINT 1\n'.repeat(200000));
+    const packed = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate-raw'));
+    const code = new Uint8Array(await new Response(packed).arrayBuffer());
+    return btoa(String.fromCharCode(...code)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  });
+  for (const code of ['!!!', 'AAAA', huge, '']) {
+    const tab = await page.another(`${page.url}#code=${code}`);
+    assert.equal(await tab.editorText(), 'PRINT "mine"\n', code.slice(0, 10));
+    assert.match(await tab.status(), /link holds no program that can be read/, code.slice(0, 10));
+    await tab.close();
+  }
+});
+
+test('a program is saved as a .bas file and opened from one', async () => {
+  const program = 'PRINT "saved"\n';
+  await page.paste(program);
+  const [download] = await Promise.all([page.page.waitForEvent('download'), page.press('download')]);
+  assert.equal(download.suggestedFilename(), 'program.bas');
+  assert.equal(readFileSync(await download.path(), 'utf8'), program);
+  const questions = [];
+  page.page.once('dialog', (dialog) => {
+    questions.push(dialog.message());
+    dialog.accept();
+  });
+  await page.page.setInputFiles('#open-file', { name: 'opened.bas', mimeType: 'text/plain', buffer: Buffer.from('PRINT "opened"\r\n') });
+  await page.page.waitForFunction(() => window.playground.editor.text() === 'PRINT "opened"\n');
+  assert.equal(questions.length, 1, 'opening over edited code asks first');
+  assert.match(await page.status(), /opened\.bas/);
+  await page.press('run');
+  await page.waitFor('idle');
+  assert.equal(await page.output(), 'opened\n');
+});
+
+test('picking a sample over edited code asks first', async () => {
+  const questions = [];
+  const answer = (accept) => page.page.once('dialog', (dialog) => {
+    questions.push(dialog.message());
+    return accept ? dialog.accept() : dialog.dismiss();
+  });
+  const pick = (name) => page.page.selectOption('#samples', { label: name });
+  await page.chooseSample('hello.bas');
+  await page.paste('PRINT "mine"\n');
+  answer(false);
+  await pick('loops.bas');
+  assert.equal(questions.length, 1);
+  assert.equal(await page.editorText(), 'PRINT "mine"\n');
+  answer(true);
+  await pick('loops.bas');
+  assert.equal(questions.length, 2);
+  assert.equal(await page.editorText(), sample('loops.bas'));
+  // A sample as it was loaded is no work to lose.
+  await pick('hello.bas');
+  assert.equal(questions.length, 2);
+  assert.equal(await page.editorText(), sample('hello.bas'));
+});
+
+// Whether each control is on screen, not covered, and the page needs no
+// sideways scrolling; measured at the top and scrolled to the bottom.
+async function reachable(page) {
+  return page.page.evaluate(async () => {
+    const ids = ['run', 'step', 'continue', 'stop', 'samples', 'open', 'download', 'share', 'font-size', 'help-button'];
+    const report = [];
+    for (const y of [0, 1e6]) {
+      window.scrollTo(0, y);
+      await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+      for (const id of ids) {
+        const r = document.getElementById(id).getBoundingClientRect();
+        const onScreen = r.width > 0 && r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight;
+        const top = onScreen && document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+        if (!top || !(top === document.getElementById(id) || document.getElementById(id).contains(top)))
+          report.push(`${id} not reachable at scroll ${y}`);
+      }
+    }
+    window.scrollTo(0, 0);
+    if (document.documentElement.scrollWidth > innerWidth) report.push(`page is ${document.documentElement.scrollWidth} px wide`);
+    const input = document.getElementById('input').getBoundingClientRect();
+    if (input.height < 36) report.push(`input box ${input.height} px high`);
+    return report;
+  });
+}
+
+test('on a phone and at 200 % zoom every control is reachable and nothing scrolls sideways', async () => {
+  await page.chooseSample('arrays.bas');
+  // 1280 x 800 at 200 % zoom lays out as 640 x 400 CSS pixels.
+  for (const [width, height] of [[390, 844], [640, 400], [1280, 800]]) {
+    await page.page.setViewportSize({ width, height });
+    assert.deepEqual(await reachable(page), [], `${width} x ${height}`);
+  }
+});
+
+test('the page follows a dark system theme, and the font size control sizes the code', async () => {
+  const colours = () => page.page.evaluate(() => {
+    const luminance = (element) => {
+      const [r, g, b] = getComputedStyle(element).backgroundColor.match(/\d+/g).map(Number);
+      return (r + g + b) / 3;
+    };
+    return [luminance(document.body), luminance(document.querySelector('.cm-editor')),
+      luminance(document.querySelector('.cm-gutters'))];
+  });
+  await page.page.emulateMedia({ colorScheme: 'dark' });
+  for (const level of await colours()) assert.ok(level < 80, `dark background (${level})`);
+  await page.page.emulateMedia({ colorScheme: 'light' });
+  for (const level of await colours()) assert.ok(level > 180, `light background (${level})`);
+  const sizes = () => page.page.evaluate(() => ['.cm-content', '#output', '#input', '#variables td']
+    .map((s) => getComputedStyle(document.querySelector(s)).fontSize));
+  await page.page.selectOption('#font-size', '20');
+  assert.deepEqual(await sizes(), ['20px', '20px', '20px', '20px']);
+  await page.page.selectOption('#font-size', '14');
+  assert.deepEqual(await sizes(), ['14px', '14px', '14px', '14px']);
+});
+
+test('keyboard shortcuts run, step, continue and set breakpoints; the help lists them and the whole language', async () => {
+  await page.paste('A = 1\nB = 2\nC = 3\nPRINT A + B + C\n');
+  await page.page.click('.cm-line:nth-child(3)');
+  await page.page.keyboard.press('F9');
+  assert.deepEqual(await page.breakpoints(), [3]);
+  await page.page.keyboard.press('Control+Enter');
+  await page.waitFor('paused');
+  assert.equal(await page.markedLine('paused'), 'C = 3');
+  await page.page.keyboard.press('F10');
+  await page.waitFor('paused');
+  assert.equal(await page.markedLine('paused'), 'PRINT A + B + C');
+  await page.page.keyboard.press('F8');
+  await page.waitFor('idle');
+  assert.equal(await page.output(), '6\n');
+  await page.page.keyboard.press('F9');
+  assert.deepEqual(await page.breakpoints(), []);
+  assert.equal(await page.editorText(), 'A = 1\nB = 2\nC = 3\nPRINT A + B + C\n', 'no key typed into the program');
+
+  assert.equal(await page.page.isVisible('#help'), false);
+  await page.press('help-button');
+  assert.ok(await page.page.isVisible('#help'));
+  const shortcuts = await page.page.textContent('#help-shortcuts');
+  for (const key of ['Ctrl+Enter', 'F10', 'F8', 'F9']) assert.ok(shortcuts.includes(key), key);
+  const first = (selector) => page.page.$$eval(selector, (terms) => terms.map((t) => t.textContent.split(/[ (]/)[0]));
+  assert.deepEqual(await first('#help-statements dt'), STATEMENTS);
+  assert.deepEqual(await first('#help-builtins dt'), FUNCTIONS);
+  assert.equal(await page.page.locator('#help-statements dd').count(), 22);
+  assert.equal(await page.page.locator('#help-builtins dd').count(), 18);
+  await page.page.keyboard.press('Escape');
+  assert.equal(await page.page.isVisible('#help'), false);
+});
+
+test('after END the variables show the state at the end, strings quoted and changes highlighted', async () => {
+  await page.paste('A% = 1\nS$ = ""\nT$ = "hi"\nA% = 2\nB = 1.5\nEND\nPRINT "never"\n');
+  await page.clickLineNumber(4);
+  await page.press('run');
+  await page.waitFor('paused');
+  assert.deepEqual([await page.variable('A%'), await page.variable('S$'), await page.variable('T$')], ['1', '""', '"hi"']);
+  assert.deepEqual(await page.changedVariables(), []);
+  await page.press('step');
+  await page.waitFor('paused');
+  assert.equal(await page.variable('A%'), '2');
+  assert.deepEqual(await page.changedVariables(), ['A%']);
+  await page.press('continue');
+  await page.waitFor('idle');
+  assert.equal(await page.status(), 'Finished at END.');
+  assert.deepEqual(await page.variableNames(), ['A%', 'B', 'S$', 'T$']);
+  assert.equal(await page.variable('B'), '1.5');
+  assert.deepEqual(await page.changedVariables(), ['B']);
+  assert.match(await page.page.textContent('#variables-when'), /at the end/);
+});
+
+test('an array of three dimensions shows its elements with their indices, a page at a time, and one on demand', async () => {
+  await page.paste('DIM T%(3, 4, 10)\nFOR I% = 1 TO 3\nFOR J% = 1 TO 4\nFOR K% = 1 TO 10\n' +
+    'T%(I%, J%, K%) = I% * 100 + J% * 10 + K% - 1\nNEXT K%\nNEXT J%\nNEXT I%\n');
+  await page.press('run');
+  await page.waitFor('idle');
+  assert.equal(await page.page.textContent('#variables tr[data-name="T%"] td:first-child'), 'T%(3, 4, 10)');
+  let shown = await page.arrayElements('T%');
+  assert.equal(shown['1,1,1'], '110');
+  assert.equal(shown['1,2,10'], '129');
+  assert.ok(Object.keys(shown).length < 120, 'one page, not all 120 elements');
+  const view = '#variables .elements[data-of="T%"]';
+  assert.match(await page.page.textContent(`${view} .range`), /^1–\d+ of 120$/);
+  while (!shown['3,4,10']) {
+    await page.page.click(`${view} button.next`);
+    await page.page.waitForFunction((v) => !document.querySelector(`${v} .range`).textContent.startsWith('1–'), view);
+    shown = await page.arrayElements('T%');
+  }
+  assert.equal(shown['3,4,10'], '349');
+  assert.ok(await page.page.isDisabled(`${view} button.next`));
+  await page.page.fill(`${view} .inspect input`, '2, 3, 5');
+  await page.page.press(`${view} .inspect input`, 'Enter');
+  await page.page.waitForFunction((v) => document.querySelector(`${v} .inspect output`).textContent !== '', view);
+  assert.equal(await page.page.textContent(`${view} .inspect output`), 'T%(2, 3, 5) = 234');
+  await page.page.fill(`${view} .inspect input`, '4, 1, 1');
+  await page.page.press(`${view} .inspect input`, 'Enter');
+  await page.page.waitForFunction((v) => document.querySelector(`${v} .inspect output`).textContent.includes('4, 1, 1'), view);
+  assert.match(await page.page.textContent(`${view} .inspect output`), /T%\(4, 1, 1\): no such element/);
+});
+
+test('a one-line hint stands beside the errors beginners meet, and the message is unchanged', async () => {
+  const cases = [
+    ['print "hi"\n', '', "Error in line 1: Missing '=' (code 8).", /capital/],
+    ['INPUT A$\nPRINT A$\n', 'Ada', 'Error in line 1: Use variable before definition (code 7).', /quotes/],
+    ['FOR I = 1 TO 0\nPRINT I\n', '', 'Error in line 2: Do not found NEXT operator for FOR operator (code 66).', /NEXT/],
+    ['X = 1 / 0\n', '', 'Error in line 1: Divide by zero (code 1).', /^$/],
+    ['X = 1\nY = X Z\n', '', "Error in line 2: Missing '=' (code 8).", /^$/],
+  ];
+  for (const [program, input, message, hint] of cases) {
+    await page.paste(program);
+    await page.typeInput(input);
+    await page.press('run');
+    await page.waitFor('idle');
+    assert.equal(await page.status(), message);
+    assert.match(await page.page.textContent('#hint'), hint, program);
+  }
+  await page.typeInput('');
+});
+
+test('a program past the memory limit ends with error 91, and the page says what the limit is', async () => {
+  await page.paste('DIM A$(100000)\nB$ = "x"\nFOR I% = 1 TO 16\nB$ = B$ + B$\nNEXT I%\n' +
+    'FOR I% = 1 TO 100000\nA$(I%) = B$\nNEXT I%\n');
+  await page.press('run');
+  await page.waitFor('idle', 30000);
+  assert.equal(await page.status(), 'Error in line 7: Memory limit reached (code 91).');
+  assert.match(await page.page.textContent('#hint'), /64 MB/);
+});
+
+test('screenshots on a phone and on a laptop, light and dark', async () => {
+  for (const [name, width, height] of [['phone', 390, 844], ['laptop', 1280, 800]]) {
+    for (const scheme of ['light', 'dark']) {
+      await page.page.setViewportSize({ width, height });
+      await page.page.emulateMedia({ colorScheme: scheme });
+      await page.chooseSample('arrays.bas');
+      await page.clickLineNumber(27);
+      await page.press('run');
+      await page.waitFor('paused');
+      await page.arrayElements('P%');
+      await page.page.evaluate(() => window.scrollTo(0, 0));
+      await page.page.screenshot({ path: `${web}screenshot-${name}-${scheme}.png` });
+      await page.press('stop');
+      await page.waitFor('idle');
+    }
+  }
+  await page.page.setViewportSize({ width: 1280, height: 800 });
+  await page.page.emulateMedia({ colorScheme: 'light' });
 });
 
 test('the page raised no script errors', () => {

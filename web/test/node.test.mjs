@@ -11,6 +11,8 @@ import { fileURLToPath } from 'node:url';
 
 import { loadYBasic } from './wasm.mjs';
 import { Runner } from '../src/runner.js';
+import { FUNCTIONS, STATEMENTS, lexemes } from '../src/lexer.js';
+import { REFERENCE } from '../src/reference.js';
 
 const root = fileURLToPath(new URL('../../', import.meta.url));
 const examples = join(root, 'examples');
@@ -22,9 +24,12 @@ before(async () => {
   M = await loadYBasic();
 });
 
-// Runs to the end, or to the first pause, with no time limit.
+// Runs to the end, or to the first pause, with no time limit (advance
+// also returns, with null, when output piles up).
 function runToEvent(runner, mode = 'run') {
-  return runner.advance(mode, Infinity);
+  let event;
+  while (!(event = runner.advance(mode, Infinity)));
+  return event;
 }
 
 function started(program, { input = '', breakpoints = [] } = {}) {
@@ -53,7 +58,7 @@ test('every sample program prints what yb15 prints', () => {
     const event = runToEvent(runner);
     assert.equal(event.kind, 'ended', name);
     assert.equal(event.reason, 'end', `${name}: ${event.error?.message}`);
-    assert.equal(runner.takeOutput(), readFileSync(outputFile, 'utf8'), name);
+    assert.equal(runner.takeOutput().text, readFileSync(outputFile, 'utf8'), name);
   }
 });
 
@@ -101,17 +106,17 @@ test('a breakpoint stops the run in front of its line, reached by a line end or 
   assert.deepEqual([event.kind, event.reason, event.line], ['paused', 'breakpoint', 19]);
   assert.equal(value(event, 'N%'), '5');
   assert.equal(value(event, 'F%'), undefined, 'F% is not set before line 19 runs');
-  assert.equal(runner.takeOutput(), '');
+  assert.equal(runner.takeOutput().text, '');
   event = runToEvent(runner);
   assert.deepEqual([event.line, value(event, 'N%')], [19, '10']);
-  assert.equal(runner.takeOutput(), '5! = 120\n');
+  assert.equal(runner.takeOutput().text, '5! = 120\n');
   event = runToEvent(runner);
   assert.equal(event.line, 8);
-  assert.equal(runner.takeOutput(), '10! = 3628800\n');
+  assert.equal(runner.takeOutput().text, '10! = 3628800\n');
   runner.setBreakpoints([]);
   event = runToEvent(runner);
   assert.deepEqual([event.kind, event.reason], ['ended', 'end']);
-  assert.match(runner.takeOutput(), /^Fibonacci: 0 1 1 2 3 5 8 13 21 34 55 89\n$/);
+  assert.match(runner.takeOutput().text, /^Fibonacci: 0 1 1 2 3 5 8 13 21 34 55 89\n$/);
 });
 
 test('a breakpoint in a loop body stops at every pass', () => {
@@ -130,9 +135,9 @@ test('a breakpoint on the first line stops before anything runs, and arrays show
   const event = runToEvent(runner);
   assert.equal(event.line, 4);
   const a = event.variables.find((v) => v.name === 'A%');
-  assert.deepEqual([a.array, a.type, a.sizes, a.value], [true, 'int', [3], '0, 7, 0']);
+  assert.deepEqual([a.array, a.type, a.sizes, a.elements], [true, 'int', [3], ['0', '7', '0']]);
   const m = event.variables.find((v) => v.name === 'M$');
-  assert.deepEqual([m.type, m.sizes, m.value], ['string', [2, 2], '("", "")\n("x", "")']);
+  assert.deepEqual([m.type, m.sizes, m.elements], ['string', [2, 2], ['""', '""', '"x"', '""']]);
 });
 
 test('errors come with their code, message and line; a program that does not load says why', () => {
@@ -140,7 +145,7 @@ test('errors come with their code, message and line; a program that does not loa
   let event = runToEvent(runner);
   assert.deepEqual([event.kind, event.reason, event.line], ['ended', 'error', 3]);
   assert.deepEqual(event.error, { code: 1, message: 'Divide by zero' });
-  assert.equal(runner.takeOutput(), '1\n');
+  assert.equal(runner.takeOutput().text, '1\n');
 
   // Found at the line end, which has been read by then.
   runner = started('PRINT 1\nX = 1 / 0\nPRINT 2\n');
@@ -155,7 +160,7 @@ test('errors come with their code, message and line; a program that does not loa
   // The same runner loads and runs the next program.
   assert.equal(runner.start('PRINT "again"\n', '', []), null);
   assert.equal(runToEvent(runner).reason, 'end');
-  assert.equal(runner.takeOutput(), 'again\n');
+  assert.equal(runner.takeOutput().text, 'again\n');
 });
 
 test('an endless loop gives control back at every deadline and stops on demand', () => {
@@ -177,4 +182,143 @@ test('INPUT from an empty input reads the end of input and is reported', () => {
   assert.deepEqual([event.reason, event.inputRanDry], ['end', true]);
   event = runToEvent(started(program, { input: '"Ada"\n3\n' }));
   assert.deepEqual([event.reason, event.inputRanDry], ['end', false]);
+});
+
+// The library's lexeme kinds, as the highlighter names them.
+const LIBRARY_KINDS = {
+  8: 'string', 12: 'eol', 17: 'decimal', 18: 'hex', 19: 'float', 20: 'function', 21: 'statement',
+  22: 'name', 23: 'name', 24: 'name', 25: 'other',
+};
+
+// What the library's lexer reads in a text: [kind, text] pairs, and the
+// error that ended the reading with the text where its lexeme began.
+function libraryLexemes(text) {
+  const read = M.lexemes(text);
+  const list = read.list.map((l) => [LIBRARY_KINDS[l.kind] ?? 'punct', text.slice(l.from, l.to)]);
+  return { list, error: read.error < 0 ? null : [read.error, text.slice(read.at)] };
+}
+
+function highlighterLexemes(text) {
+  const read = lexemes(text);
+  // Names that are words of a statement (THEN, TO, ...) are names to the
+  // lexer: the statement that uses them looks at their text.
+  const list = read.list.map((l) => [l.kind === 'word' ? 'name' : l.kind, text.slice(l.from, l.to)]);
+  return { list, error: read.error ? [read.error.code, text.slice(read.error.at)] : null };
+}
+
+function programTexts() {
+  const programs = join(root, 'tests', 'programs');
+  const files = readdirSync(programs).filter((f) => f.endsWith('.bas')).map((f) => join(programs, f));
+  files.push(...readdirSync(examples).filter((f) => f.endsWith('.bas')).map((f) => join(examples, f)));
+  return files.map((file) => [file, readFileSync(file, 'utf8')]);
+}
+
+test('the highlighter reads every example and program test as the library lexer does', () => {
+  const texts = programTexts();
+  assert.ok(texts.length > 150, 'the program tests are there');
+  for (const [file, text] of texts)
+    assert.deepEqual(highlighterLexemes(text), libraryLexemes(text), file);
+});
+
+test('the highlighter follows the library where it once drifted: exponents, quotes, underscores, bad numbers', () => {
+  const cases = [
+    'X = 1e5\n', "PRINT 'It''s'\n", 'PRINT "a""b"\n', '_A = 1\n', 'A_1$ = "x"\n', 'X%% = 0x1F + 0XaB + .5 + 5.\n',
+    'PRINT "two\nlines"\n', 'REM it\'s\nPRINT 1\n\'\n', '1.2.3\n', '12x\n', '0x1.5\n', 'PRINT "open\n', 'print 1\r\n\r\rA\n\r',
+    'X = 1\x0b\n', 'A$B = 2 : B = 3!\n', `${'N'.repeat(4096)} = 1\n`, `PRINT "${'s'.repeat(4094)}"\n`,
+  ];
+  for (const text of cases) assert.deepEqual(highlighterLexemes(text), libraryLexemes(text), JSON.stringify(text.slice(0, 40)));
+  assert.deepEqual(highlighterLexemes('X = 1e5\n').list, [['name', 'X'], ['punct', '='], ['decimal', '1'], ['name', 'e5'], ['eol', '\n']]);
+});
+
+test('the statements and built-ins of the highlighter and the help are those of the library', () => {
+  const words = (names) => names.map((name) => libraryLexemes(name).list[0][0]);
+  assert.equal(STATEMENTS.length, 22);
+  assert.equal(FUNCTIONS.length, 18);
+  assert.deepEqual(words(STATEMENTS), STATEMENTS.map(() => 'statement'));
+  assert.deepEqual(words(FUNCTIONS), FUNCTIONS.map(() => 'function'));
+  assert.deepEqual(REFERENCE.statements.map((s) => s.name), STATEMENTS);
+  assert.deepEqual(REFERENCE.builtins.map((f) => f.name), FUNCTIONS);
+  for (const entry of [...REFERENCE.statements, ...REFERENCE.builtins])
+    assert.match(entry.text, /^[A-Z].{10,110}$/, `${entry.name}: one line`);
+});
+
+test('END leaves the variables as they were at the end; stop codes come by name', () => {
+  let runner = started('A% = 7\nB$ = ""\nDIM C(2)\nC(2) = 1.5\nEND\nPRINT "never"\n');
+  let event = runToEvent(runner);
+  assert.deepEqual([event.reason, event.stop], ['end', 'ENDOPERATORDETECT']);
+  assert.equal(value(event, 'A%'), '7');
+  assert.equal(value(event, 'B$'), '""', 'strings are shown quoted');
+  assert.deepEqual(runner.elements('C', 0, 2), ['0', '1.5']);
+  runner = started('IF 1 = 1 THEN END\n');
+  assert.equal(runToEvent(runner, 'step').kind, 'paused');
+  event = runToEvent(runner, 'step');
+  assert.deepEqual([event.reason, event.stop], ['end', 'ENDOPERATORDETECT']);
+  event = runToEvent(started('PRINT 1\n'));
+  assert.deepEqual([event.reason, event.stop], ['end', 'ENDFILEEND']);
+  assert.equal(value(runToEvent(started('A$ = \'say "hi"\'\nEND\n')), 'A$'), '\'say "hi"\'');
+});
+
+test('array elements come a page at a time in any number of dimensions, and one by its indices', () => {
+  const runner = started('DIM T%(2, 3, 4)\nFOR I% = 1 TO 2\nFOR J% = 1 TO 3\nFOR K% = 1 TO 4\n' +
+    'T%(I%, J%, K%) = I% * 100 + J% * 10 + K%\nNEXT K%\nNEXT J%\nNEXT I%\nDIM S$(3)\nS$(2) = "b"\n');
+  const event = runToEvent(runner);
+  assert.equal(event.reason, 'end');
+  const t = event.variables.find((v) => v.name === 'T%');
+  assert.deepEqual([t.array, t.sizes, t.count], [true, [2, 3, 4], 24]);
+  assert.deepEqual(runner.elements('T%', 0, 5), ['111', '112', '113', '114', '121']);
+  assert.deepEqual(runner.elements('T%', 20, 10), ['231', '232', '233', '234'], 'the last page is short');
+  assert.deepEqual(runner.elements('S$', 0, 3), ['""', '"b"', '""']);
+  assert.equal(runner.read('T%(2, 3, 1)'), '231');
+  assert.equal(runner.read('T%(3, 1, 1)'), null, 'out of range');
+  assert.equal(runner.read('T%(1'), null, 'not a reference');
+});
+
+test('a run call ends soon after a flood of output, and what is kept of it is bounded', () => {
+  // A$ of 512 K characters, half the longest string.
+  const grow = 'A$ = "x"\nFOR I% = 1 TO 19\nA$ = A$ + A$\nNEXT I%\n';
+  let runner = started(`${grow}10 PRINT A$\nPRINT "line"\nGOTO 10\n`);
+  const t0 = performance.now();
+  const drops = [];
+  for (let slice = 0; slice < 20; slice++) {
+    assert.equal(runner.advance('run', performance.now() + 15), null);
+    const { text, dropped } = runner.takeOutput();
+    assert.ok(text.length > 1 << 19 && text.length <= 2 << 20, `slice ${slice}: ${text.length} characters`);
+    if (dropped) drops.push(slice);
+  }
+  assert.ok(performance.now() - t0 < 5000, 'twenty slices of 15 ms end within seconds, not minutes');
+  // The call in which the program starts to print, with a budget fitted to
+  // the loop before, may print more than is kept; the budget then fits.
+  assert.ok(drops.length <= 1 && (drops[0] ?? 0) <= 1, `slices that dropped output: ${drops}`);
+  runner = started(`${grow}PRINT "first"\nPRINT A$; A$; A$; A$; A$\nPRINT "last"\n`);
+  assert.equal(runToEvent(runner).reason, 'end');
+  const { text, dropped } = runner.takeOutput();
+  assert.ok(dropped, 'the oldest output was dropped');
+  assert.ok(text.length <= 2 << 20 && text.endsWith('x\nlast\n') && !text.includes('first'), `${text.length} characters kept`);
+  assert.deepEqual(runner.takeOutput(), { text: '', dropped: false });
+});
+
+test('a program that prints hands its output over a few hundred lines at a time, none lost', () => {
+  const runner = started('FOR I% = 1 TO 2000\nPRINT I%\nNEXT I%\n');
+  const pieces = [];
+  let event = null;
+  while (!event) {
+    event = runner.advance('run', Infinity);
+    pieces.push(runner.takeOutput());
+  }
+  assert.equal(event.reason, 'end');
+  assert.ok(pieces.length >= 4, `${pieces.length} pieces`);
+  for (const { text, dropped } of pieces) {
+    assert.ok(text.split('\n').length <= 513, 'a piece ends soon after 256 lines');
+    assert.equal(dropped, false);
+  }
+  assert.equal(pieces.map((p) => p.text).join(''), Array.from({ length: 2000 }, (_, i) => `${i + 1}\n`).join(''));
+});
+
+test('the session has a memory limit, and a program past it ends with error 91', () => {
+  assert.equal(M.MEMORY_LIMIT, 64 * 1024 * 1024);
+  const event = runToEvent(started('DIM A$(100000)\nB$ = "x"\nFOR I% = 1 TO 16\nB$ = B$ + B$\nNEXT I%\n' +
+    'FOR I% = 1 TO 100000\nA$(I%) = B$\nNEXT I%\n'));
+  assert.deepEqual([event.reason, event.error.code, event.error.message], ['error', 91, 'Memory limit reached']);
+  const stored = Number(value(event, 'I%'));
+  assert.ok(stored > 500 && stored < 1024, `about 64 MB of 64 KB texts stored (${stored})`);
 });

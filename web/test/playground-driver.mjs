@@ -39,7 +39,23 @@ export class PlaygroundDriver {
     return driver;
   }
 
+  // Another tab of the same browser profile at url (the page by default);
+  // close() closes that tab alone.
+  async another(url = this.url) {
+    const tab = Object.create(PlaygroundDriver.prototype);
+    Object.assign(tab, { context: this.context, url: this.url, errors: this.errors, owner: this });
+    tab.page = await this.context.newPage();
+    tab.page.on('pageerror', (error) => this.errors.push(error.message));
+    await tab.page.goto(url);
+    await tab.waitFor('idle');
+    return tab;
+  }
+
   async close() {
+    if (this.owner) {
+      await this.page.close();
+      return;
+    }
     clearTimeout(this.guard);
     await this.context?.close().catch(() => {});
     this.server?.close();
@@ -65,8 +81,16 @@ export class PlaygroundDriver {
     return this.page.getAttribute('body', 'data-state');
   }
 
-  chooseSample(name) {
-    return this.page.selectOption('#samples', { label: name });
+  // Picks a sample, saying yes when the page asks whether to replace an
+  // edited program.
+  async chooseSample(name) {
+    const yes = (dialog) => dialog.accept();
+    this.page.on('dialog', yes);
+    try {
+      await this.page.selectOption('#samples', { label: name });
+    } finally {
+      this.page.off('dialog', yes);
+    }
   }
 
   // Replaces the editor's text by a paste, as from the clipboard.
@@ -81,6 +105,12 @@ export class PlaygroundDriver {
     }, text);
   }
 
+  // Waits until the page has kept this program (saving waits for a pause
+  // in typing).
+  saved(program) {
+    return this.page.waitForFunction((text) => localStorage.getItem('ybasic.program') === text, program);
+  }
+
   editorText() {
     return this.page.evaluate(() => window.playground.editor.text());
   }
@@ -93,8 +123,8 @@ export class PlaygroundDriver {
     return this.lineNumber(n).click();
   }
 
-  press(button) {
-    return this.page.click(`#${button}`);
+  press(button, options) {
+    return this.page.click(`#${button}`, options);
   }
 
   async typeInput(text) {
@@ -123,5 +153,41 @@ export class PlaygroundDriver {
 
   variableNames() {
     return this.page.$$eval('#variables tr[data-name]', (rows) => rows.map((r) => r.dataset.name));
+  }
+
+  // Names whose rows are marked as changed since the stop before.
+  changedVariables() {
+    return this.page.$$eval('#variables tr[data-name].changed', (rows) => rows.map((r) => r.dataset.name));
+  }
+
+  // The shown elements of an array, opened first: {"1,2": "5", ...}.
+  async arrayElements(name) {
+    const view = this.page.locator(`#variables .elements[data-of="${name}"]`);
+    if (!(await view.count())) await this.page.click(`#variables tr[data-name="${name}"] button.expand`);
+    return view.locator('[data-index]').evaluateAll((cells) =>
+      Object.fromEntries(cells.map((c) => [c.dataset.index, c.querySelector('.value').textContent])));
+  }
+
+  breakpoints() {
+    return this.page.evaluate(() => window.playground.editor.breakpointLines());
+  }
+
+  // The longest time between two animation frames over ms milliseconds;
+  // Infinity when the page did not answer within that time and 3 s more.
+  longestFrameGap(ms) {
+    const measured = this.page.evaluate((span) => new Promise((done) => {
+      const start = performance.now();
+      let last = start;
+      let worst = 0;
+      const tick = (now) => {
+        worst = Math.max(worst, now - last);
+        last = now;
+        if (now - start < span) requestAnimationFrame(tick);
+        else done(worst);
+      };
+      requestAnimationFrame(tick);
+    }), ms);
+    const late = new Promise((done) => setTimeout(done, ms + 3000, Infinity));
+    return Promise.race([measured, late]);
   }
 }
