@@ -107,6 +107,7 @@ EMSCRIPTEN_BINDINGS(ybasic)
     emscripten::constant("BREAKAFTEROPERATOR", int(BREAKAFTEROPERATOR));
     emscripten::constant("BUDGETEND", int(BUDGETEND));
     emscripten::constant("INTERRUPTEND", int(INTERRUPTEND));
+    emscripten::constant("INPUTWAITEND", int(INPUTWAITEND));
 
     emscripten::class_<yb_session>("YBasic")
         .constructor<>()
@@ -117,6 +118,7 @@ EMSCRIPTEN_BINDINGS(ybasic)
         .function("interrupt", &yb_session::interrupt)
         .function("setBreak", &yb_session::setbreak)
         .function("setInput", &yb_session::setinput)
+        .function("addInput", &yb_session::addinput)
         .function("takeOutput", &takeoutput)
         .function("outputSize", &yb_session::outputsize)
         .function("outputLines", &yb_session::outputlines)

@@ -8,6 +8,7 @@ yb_session::yb_session()
       basic(nullptr, &output, &input)
 {
     basic.setmemorylimit(memorylimit);
+    basic.setinputwait(true);
 }
 
 template <class F>
@@ -64,6 +65,15 @@ void yb_session::setinput(const std::string& text)
     input.clear();
     // The lexer may hold what it read ahead of the old text.
     basic.lexinput.setin(&input);
+}
+
+void yb_session::addinput(const std::string& line)
+{
+    // The read position stays where INPUT left it; the end of input it may
+    // have met is no longer the end.
+    input.clear();
+    input.seekp(0, std::ios_base::end);
+    input << line << '\n';
 }
 
 std::string yb_session::takeoutput(bool* dropped)

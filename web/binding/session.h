@@ -51,8 +51,11 @@ public:
     void interrupt();
     bool setbreak(const std::string& keyword, bool before, bool after);
 
-    // The text INPUT reads from the next read on; its end is the end of input.
+    // The text INPUT reads from the next read on.  An INPUT that finds no
+    // more of it waits: run returns INPUTWAITEND in front of it.
     void setinput(const std::string& text);
+    // A line typed later, read after all the input given before it.
+    void addinput(const std::string& line);
     // What PRINT wrote since the last call, at most outputkept characters
     // of it; dropped tells whether older text had to go.
     std::string takeoutput(bool* dropped);
@@ -98,7 +101,8 @@ private:
 
     yb_outputbuf outputbuf;
     std::ostream output;
-    std::istringstream input;
+    // Grows at its end as lines are added; INPUT reads from the front.
+    std::stringstream input;
     yb_memorystream program;
     std::vector<std::streamoff> linestarts;
     yb_ybasic basic;

@@ -177,7 +177,7 @@ export class ProgramEditor {
     return lines;
   }
 
-  // kind: 'paused', 'error' or 'stopped'; null clears the mark.
+  // kind: 'paused', 'waiting', 'error' or 'stopped'; null clears the mark.
   markLine(line, kind) {
     const effects = [setStopLine.of(line ? { line, kind } : null)];
     if (line) {

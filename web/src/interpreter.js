@@ -68,6 +68,11 @@ export class Interpreter {
     this.worker.postMessage({ command: 'resume', mode });
   }
 
+  // A line for INPUT to read, after the lines given before it.
+  addInput(line) {
+    this.worker.postMessage({ command: 'input', line });
+  }
+
   stop() {
     this.worker.postMessage({ command: 'stop' });
   }

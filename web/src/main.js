@@ -39,7 +39,7 @@ const ENDED_WHEN = {
 
 class Playground {
   constructor() {
-    // loading, idle, running or paused.
+    // loading, idle, running, paused or waiting (for a line of input).
     this.state = 'loading';
     this.stopTimer = null;
     this.saveTimer = null;
@@ -54,6 +54,12 @@ class Playground {
     this.input = $('input');
     this.input.value = memory.input() ?? '';
     this.input.addEventListener('input', () => this.saveLater());
+    this.line = $('console-line');
+    this.line.addEventListener('keydown', (e) => {
+      if (e.key !== 'Enter' || e.isComposing) return;
+      e.preventDefault();
+      this.sendLine();
+    });
     const saved = memory.program();
     // The text as a sample, a file or a link gave it: no work of the
     // person's to lose.  A program kept from before is the person's.
@@ -242,9 +248,15 @@ class Playground {
     return this.state === 'idle' || this.state === 'loading';
   }
 
+  // Whether a run has begun and not ended.
+  active() {
+    return this.state === 'running' || this.state === 'paused' || this.state === 'waiting';
+  }
+
   refresh() {
     const idle = this.state === 'idle';
     const paused = this.state === 'paused';
+    this.line.disabled = !this.active();
     $('run').disabled = !(idle || paused);
     $('step').disabled = !(idle || paused);
     $('continue').disabled = !paused;
@@ -259,7 +271,7 @@ class Playground {
       this.status.show('The interpreter is still loading; try again in a moment.', 'warning');
       return false;
     }
-    if (this.state === 'running') return false;
+    if (this.state === 'running' || this.state === 'waiting') return false;
     const length = this.editor.text().length;
     if (length > MAX_PROGRAM) {
       this.status.show(this.tooLongMessage(length), 'error');
@@ -306,8 +318,23 @@ class Playground {
     this.interpreter.resume(mode);
   }
 
+  // The typed line goes to the program, shown in the output as a terminal
+  // echoes it; a run waiting for it goes on.
+  sendLine() {
+    if (!this.active()) return;
+    const line = this.line.value;
+    this.line.value = '';
+    this.output.append(`${line}\n`, false, () => {});
+    this.inputText += `${line}\n`;
+    this.interpreter.addInput(line);
+    if (this.state !== 'waiting') return;
+    this.editor.markLine(null);
+    this.setState('running');
+    this.status.show('Running…', 'running');
+  }
+
   stop() {
-    if (this.state !== 'running' && this.state !== 'paused') {
+    if (!this.active()) {
       this.status.show(this.stoppedAt ? `Already stopped in front of line ${this.stoppedAt}.`
                                       : 'Nothing is running, so there is nothing to stop.', 'info');
       return;
@@ -341,6 +368,7 @@ class Playground {
     // The last output shows with the event that ends it.
     this.output.flush();
     if (event.kind === 'paused') return this.paused(event);
+    if (event.kind === 'waiting') return this.waiting(event);
     this.finished();
     this.setState('idle');
     if (event.kind === 'idle') {
@@ -359,6 +387,15 @@ class Playground {
       'Step runs one line, Continue runs on, Stop ends the run.', 'paused');
   }
 
+  waiting(event) {
+    this.setState('waiting');
+    this.editor.markLine(event.line, 'waiting');
+    this.variables.show(event.variables, `in front of line ${event.line}`);
+    this.status.show(`The program waits for input in line ${event.line}: type a line below the output and press Enter.`,
+      'waiting');
+    this.line.focus();
+  }
+
   ended(event) {
     const { line, error } = event;
     const hint = () => hintFor(error, { line: this.runLines[line - 1], input: this.inputText, memoryLimit: this.memoryLimit });
@@ -366,10 +403,7 @@ class Playground {
       case 'end': {
         this.editor.markLine(null);
         const how = event.stop === 'ENDOPERATORDETECT' ? 'at END' : 'at the end of the program';
-        const dry = event.inputRanDry && this.inputText === ''
-          ? ' INPUT found the input box empty: it read the end of input (numbers read as 0, texts as empty).'
-          : '';
-        this.status.show(`Finished ${how}.${dry}`, dry ? 'warning' : 'done');
+        this.status.show(`Finished ${how}.`, 'done');
         break;
       }
       case 'error':
@@ -424,7 +458,7 @@ class Playground {
 
   breakpointsChanged(lines) {
     memory.saveBreakpoints(lines);
-    if (this.state === 'running' || this.state === 'paused') this.interpreter.setBreakpoints(lines);
+    if (this.active()) this.interpreter.setBreakpoints(lines);
   }
 }
 

@@ -23,7 +23,7 @@ const TYPE_NAMES = ['float', 'int', 'string'];
 // Constants of the module, by the stop code they name.
 const STOP_NAMES = [
   'ENDFILEEND', 'ENDOPERATORDETECT', 'EOLEND', 'BREAKPOINTEND', 'NOLOADEND', 'BREAKBEFOREOPERATOR',
-  'BREAKAFTEROPERATOR', 'BUDGETEND', 'INTERRUPTEND',
+  'BREAKAFTEROPERATOR', 'BUDGETEND', 'INTERRUPTEND', 'INPUTWAITEND',
 ];
 
 export class Runner {
@@ -39,13 +39,13 @@ export class Runner {
   start(program, input, breakpoints) {
     this.lines = program.split(/\r\n|\r|\n/);
     this.breakpoints = new Set(breakpoints);
-    this.inputEmpty = input.length === 0;
-    this.inputRanDry = false;
     this.atStart = true;
     this.sizes.clear();
     this.basic.setBudget((this.budget = FIRST_STATEMENTS_PER_CALL));
     this.basic.takeOutput();
-    this.basic.setInput(input);
+    // A value cut short by the end of the input would be an error: the
+    // last line of the input box ends as a typed line does.
+    this.basic.setInput(input === '' || input.endsWith('\n') ? input : `${input}\n`);
     if (!this.basic.load(program)) {
       this.active = false;
       return this.ended('loadfailed');
@@ -102,6 +102,11 @@ export class Runner {
     return event;
   }
 
+  // A line typed for INPUT, read once the input given before it is read.
+  addInput(line) {
+    this.basic.addInput(line);
+  }
+
   // {text, dropped}: what the program printed since the last call.
   takeOutput() {
     return this.basic.takeOutput();
@@ -109,12 +114,11 @@ export class Runner {
 
   // Statement breaks: a jump may land at the start of a line without
   // passing a line end, so after each one the runner looks where it landed.
-  // INPUT is watched only to tell that it read from an empty input box, END
-  // so that the run ends in front of it, with its variables still there.
+  // END is watched so that the run ends in front of it, with its variables
+  // still there.
   setBreaks(lineByLine) {
     for (const keyword of ['GOTO', 'GOSUB', 'RETURN', 'NEXT'])
       this.basic.setBreak(keyword, false, lineByLine);
-    this.basic.setBreak('INPUT', this.inputEmpty && !this.inputRanDry, false);
     this.basic.setBreak('END', true, false);
   }
 
@@ -134,10 +138,9 @@ export class Runner {
       case M.BREAKAFTEROPERATOR:
         return this.basic.atLineStart() ? this.atLine(mode) : null;
       case M.BREAKBEFOREOPERATOR:
-        if (this.basic.nextWord() === 'END') return this.ended('end', stopName(M, M.ENDOPERATORDETECT));
-        this.inputRanDry = true;
-        this.basic.setBreak('INPUT', false, false);
-        return null;
+        return this.ended('end', stopName(M, M.ENDOPERATORDETECT));
+      case M.INPUTWAITEND:
+        return this.waiting();
       default:
         // BUDGETEND and INTERRUPTEND: the run goes on in the next call.
         return null;
@@ -159,12 +162,17 @@ export class Runner {
     return { kind: 'paused', reason, line: this.basic.lineNumber(), variables: this.variables() };
   }
 
+  // In front of an INPUT that has read all the input there is: the run
+  // goes on once a line is added.
+  waiting() {
+    return { kind: 'waiting', line: this.basic.lineNumber(), variables: this.variables() };
+  }
+
   // reason: 'end' (with stop, the name of the stop code), 'error',
   // 'loadfailed' or 'stopped'.
   ended(reason, stop) {
     this.active = false;
-    const event = { kind: 'ended', reason, line: this.basic.lineNumber(), variables: this.variables(),
-                    inputRanDry: this.inputRanDry };
+    const event = { kind: 'ended', reason, line: this.basic.lineNumber(), variables: this.variables() };
     if (reason === 'error' || reason === 'loadfailed') {
       event.error = { code: this.basic.errorCode(), message: this.basic.errorMessage() };
       event.line = this.basic.lines().number;

@@ -5,7 +5,7 @@ export class StatusLine {
     this.hint = hint;
   }
 
-  // kind: 'info', 'running', 'paused', 'done', 'error' or 'warning'.
+  // kind: 'info', 'running', 'paused', 'waiting', 'done', 'error' or 'warning'.
   show(text, kind = 'info', hint = '') {
     this.element.textContent = text;
     this.element.dataset.kind = kind;

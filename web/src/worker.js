@@ -17,8 +17,10 @@ const OUTPUT_LINES = 2000;
 let runner = null;
 let mode = 'run';
 let timer = null;
-// Whether the program runs, as opposed to paused, ended or stopped.
+// Whether the program runs, as opposed to paused, waiting, ended or stopped.
 let running = false;
+// Whether the program waits for a line of input, which lets it run on.
+let waiting = false;
 // The output sent and not yet taken by the page.
 let unacknowledged = false;
 
@@ -80,6 +82,7 @@ function slice() {
   flushOutput();
   if (event) {
     running = false;
+    waiting = event.kind === 'waiting';
     postMessage(event);
   } else {
     schedule();
@@ -91,6 +94,7 @@ const commands = {
     cancel();
     unacknowledged = false;
     running = false;
+    waiting = false;
     const failed = runner.start(message.program, message.input, message.breakpoints);
     if (failed) return report(failed);
     mode = message.mode;
@@ -101,11 +105,22 @@ const commands = {
     if (!runner.active) return;
     mode = message.mode;
     running = true;
+    waiting = false;
+    schedule();
+  },
+  // A line typed for INPUT; a run waiting for it goes on as it went before.
+  input(message) {
+    if (!runner.active) return;
+    runner.addInput(message.line);
+    if (!waiting) return;
+    waiting = false;
+    running = true;
     schedule();
   },
   stop() {
     cancel();
     running = false;
+    waiting = false;
     if (runner.active) report(runner.stop());
     else postMessage({ kind: 'idle' });
   },

@@ -12,6 +12,7 @@ const dist = fileURLToPath(new URL('../dist/', import.meta.url));
 const web = fileURLToPath(new URL('../', import.meta.url));
 const sample = (name) => readFileSync(`${web}../examples/${name}`, 'utf8');
 const LOOP = 'X% = 0\n10 X% = X% + 1\nGOTO 10\nPRINT "never"\n';
+const GUESS = 'N% = 7\nG% = 0\n10 INPUT G%\nIF G% = N% THEN GOTO 20\nPRINT "NO"\nGOTO 10\n20 PRINT "YES"\n';
 
 let page;
 before(async () => {
@@ -124,17 +125,63 @@ test('an endless loop leaves the page working until Stop, pressed twice, ends it
   assert.equal(await page.status(), 'Nothing is running, so there is nothing to stop.');
 });
 
-test('INPUT reads the input box, and an empty box is the end of input', async () => {
+test('INPUT reads the input box first, then waits for a line typed below the output', async () => {
   await page.chooseSample('input.bas');
   await page.typeInput('"Ada"\n3\n');
   await page.press('run');
   await page.waitFor('idle');
   assert.equal(await page.output(), 'What is your name?\nHow many stars?\nHello, Ada! ***\n');
+  await page.typeInput('"Ada"');
+  await page.press('run');
+  await page.waitFor('waiting');
+  assert.equal(await page.status(), 'The program waits for input in line 9: type a line below the output and press Enter.');
+  assert.equal(await page.markedLine('waiting'), 'INPUT N%');
+  await page.typeLine('2');
+  await page.waitFor('idle');
+  assert.equal(await page.output(), 'What is your name?\nHow many stars?\n2\nHello, Ada! **\n');
+  assert.equal(await page.status(), 'Finished at the end of the program.');
+  await page.typeInput('');
+});
+
+test('a guessing game is played through INPUT, one typed guess at a time, and Stop ends it while it waits', async () => {
+  await page.paste(GUESS);
   await page.typeInput('');
   await page.press('run');
+  await page.waitFor('waiting');
+  assert.match(await page.status(), /^The program waits for input in line 3/);
+  assert.equal(await page.page.evaluate(() => document.activeElement.id), 'console-line');
+  await page.page.keyboard.type('3');
+  await page.page.keyboard.press('Enter');
+  await page.waitFor('waiting');
+  assert.equal(await page.output(), '3\nNO\n');
+  await page.typeLine('5');
+  await page.waitFor('waiting');
+  assert.equal(await page.output(), '3\nNO\n5\nNO\n');
+  await page.page.screenshot({ path: `${web}screenshot-input-waiting.png` });
+  await page.typeLine('7');
   await page.waitFor('idle');
-  assert.equal(await page.output(), 'What is your name?\nHow many stars?\nHello, stranger! \n');
-  assert.match(await page.status(), /INPUT found the input box empty: it read the end of input/);
+  assert.equal(await page.output(), '3\nNO\n5\nNO\n7\nYES\n');
+  assert.equal(await page.variable('G%'), '7');
+
+  await page.press('run');
+  await page.waitFor('waiting');
+  await page.press('stop');
+  await page.waitFor('idle');
+  assert.equal(await page.status(), 'Stopped in front of line 3.');
+});
+
+test('a value typed while paused at an INPUT is what the INPUT reads', async () => {
+  await page.paste('A% = 0\nINPUT A%\nPRINT A% * 2\n');
+  await page.typeInput('');
+  await page.clickLineNumber(2);
+  await page.press('run');
+  await page.waitFor('paused');
+  await page.typeLine('21');
+  assert.equal(await page.state(), 'paused');
+  await page.press('continue');
+  await page.waitFor('idle');
+  assert.equal(await page.output(), '21\n42\n');
+  await page.clickLineNumber(2);
 });
 
 test('a pasted 1 MB program is refused with a message, and the page stays usable', async () => {

@@ -176,12 +176,32 @@ test('an endless loop gives control back at every deadline and stops on demand',
   }
 });
 
-test('INPUT from an empty input reads the end of input and is reported', () => {
+test('INPUT that runs out of input waits for a line added later, and nothing is lost or read twice', () => {
+  const basic = new M.YBasic();
+  assert.ok(basic.load('INPUT A%, B%\nPRINT A% + B%\nINPUT C$\nPRINT C$\n'));
+  basic.setInput('');
+  const stops = [];
+  for (const line of ['1', '2, "x"']) {
+    stops.push(basic.run());
+    basic.addInput(line);
+  }
+  stops.push(basic.run());
+  assert.deepEqual(stops, [M.INPUTWAITEND, M.INPUTWAITEND, M.ENDFILEEND]);
+  assert.equal(basic.takeOutput().text, '3\nx\n');
+  basic.delete();
+});
+
+test('the runner reports a wait at an INPUT, in front of its line, and runs on once input comes', () => {
   const program = readFileSync(join(examples, 'input.bas'), 'utf8');
-  let event = runToEvent(started(program));
-  assert.deepEqual([event.reason, event.inputRanDry], ['end', true]);
-  event = runToEvent(started(program, { input: '"Ada"\n3\n' }));
-  assert.deepEqual([event.reason, event.inputRanDry], ['end', false]);
+  const runner = started(program, { input: '"Ada"' });
+  let event = runToEvent(runner);
+  assert.deepEqual([event.kind, event.line], ['waiting', 9]);
+  assert.equal(value(event, 'NAME$'), '"Ada"');
+  assert.equal(runner.takeOutput().text, 'What is your name?\nHow many stars?\n');
+  runner.addInput('3');
+  event = runToEvent(runner);
+  assert.deepEqual([event.kind, event.reason], ['ended', 'end']);
+  assert.equal(runner.takeOutput().text, 'Hello, Ada! ***\n');
 });
 
 // The library's lexeme kinds, as the highlighter names them.

@@ -63,7 +63,7 @@ export class PlaygroundDriver {
     if (this.profile) rmSync(this.profile, { recursive: true, force: true });
   }
 
-  // The page's run state: loading, idle, running or paused.
+  // The page's run state: loading, idle, running, paused or waiting.
   async waitFor(state, timeout = 15000) {
     await this.page.waitForSelector(`body[data-state="${state}"]`, { timeout });
   }
@@ -71,7 +71,7 @@ export class PlaygroundDriver {
   // Ends a run left over, so that the page is idle.
   async settle() {
     const state = await this.state();
-    if (state === 'running' || state === 'paused') {
+    if (state === 'running' || state === 'paused' || state === 'waiting') {
       await this.press('stop');
       await this.waitFor('idle');
     }
@@ -129,6 +129,12 @@ export class PlaygroundDriver {
 
   async typeInput(text) {
     await this.page.fill('#input', text);
+  }
+
+  // Types a line into the field below the output and presses Enter.
+  async typeLine(text) {
+    await this.page.fill('#console-line', text);
+    await this.page.press('#console-line', 'Enter');
   }
 
   status() {
