@@ -1,4 +1,4 @@
-REM INPUT reads the input: in the playground, the text of the input box.
+REM INPUT reads the input: in the playground, the input box, then what is typed.
 REM Give a text in quotes and a number, one a line, for example "Ada" and 5
 REM INPUT assigns to variables that exist, so they are set first
 NAME$ = ""
