@@ -6,7 +6,7 @@ export const REFERENCE = {
     { name: 'PRINT', form: 'PRINT [#n,] a; b, c',
       text: 'Writes values: ; puts nothing between them, a comma one tab; a trailing ; or , keeps the line open.' },
     { name: 'INPUT', form: 'INPUT [#n,] A, B$',
-      text: 'Reads values into variables: numbers, texts in quotes, even expressions; from the input box, then the lines typed below the output, or from a file.' },
+      text: 'Reads values into variables: numbers, quoted texts, expressions; the input box, then typed lines, or a file.' },
     { name: 'IF', form: 'IF a = b THEN …',
       text: 'Runs the rest of the line (or the block up to ELSE or ENDIF) when the comparison =, <, >, <=, >=, <> holds.' },
     { name: 'FOR', form: 'FOR I = a TO b [STEP s]',
