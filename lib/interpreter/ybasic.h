@@ -296,7 +296,8 @@ private:
     yb_table funtable;
     yb_table labeltable;
     yb_table fortable;
-    yb_table channeltable;
+    // Channels keep the 8-bit buckets of their numbers: there are few of them.
+    mhash<void*, unsigned char, unsigned> channeltable;
     mlist<std::streampos, unsigned> gosubstack;
     yb_lex lexprog;
     yb_lex lexdata;

@@ -327,15 +327,16 @@ void yb_lex::classifyname()
         type = lex_operator;
         return;
     }
-    if ((foundfun = yb_findcommon<yb_userfun>(name, basic->funtable))) {
+    yb_tablekey key(name);
+    if ((foundfun = yb_findcommon<yb_userfun>(key, basic->funtable))) {
         type = lex_function;
         return;
     }
-    if ((foundvar = yb_findcommon<yb_varone>(name, basic->vartable))) {
+    if ((foundvar = yb_findcommon<yb_varone>(key, basic->vartable))) {
         type = lex_variable;
         return;
     }
-    if ((foundarray = yb_findcommon<yb_vararray>(name, basic->arraytable))) {
+    if ((foundarray = yb_findcommon<yb_vararray>(key, basic->arraytable))) {
         type = lex_array;
         return;
     }

@@ -2,33 +2,53 @@
 #ifndef YB_TABLES_H
 #define YB_TABLES_H
 
+#include "../foundation/yb_keyedhash.h"
 #include "../foundation/yb_string.h"
+#include "yb_nametable.h"
 
-typedef mhash<void*, unsigned char, unsigned> yb_table;
+typedef yb_nametable yb_table;
 
-// Lookup functor: hashes the key and compares an entry's name with it
-// exactly (count and bytes).  T derives from yb_type_name.
-template <class K, class T>
+// A name with its table hash, computed once for lookups in several tables.
+class yb_tablekey {
+public:
+    explicit yb_tablekey(const yb_type_namestatic& name)
+        : name(name), hash(yb_tablehash(name.getdata(), name.getcount())) {}
+    const yb_type_namestatic& getname() const { return name; }
+    std::uint64_t tablehash() const { return hash; }
+
+private:
+    yb_type_namestatic name;
+    std::uint64_t hash;
+};
+
+// Lookup functor: compares an entry's name with the key exactly (count and
+// bytes).  T derives from yb_type_name.
+template <class T>
 class yb_hashfind {
 public:
-    explicit yb_hashfind(const K* key) : key(key) {}
-    unsigned char gethash() const { return key->gethash(); }
+    explicit yb_hashfind(const yb_tablekey* key) : key(key) {}
+    std::uint64_t tablehash() const { return key->tablehash(); }
     bool operator()(void* entry) const
     {
         const yb_type_name& name = *static_cast<T*>(entry);
-        return name == *key;
+        return name == key->getname();
     }
 
 private:
-    const K* key;
+    const yb_tablekey* key;
 };
 
 template <class T>
-T* yb_findcommon(const yb_type_namestatic& key, const yb_table& table)
+T* yb_findcommon(const yb_tablekey& key, const yb_table& table)
 {
-    yb_hashfind<yb_type_namestatic, T> f(&key);
-    void** slot = table.findobj(f);
+    void** slot = table.find(yb_hashfind<T>(&key));
     return slot ? static_cast<T*>(*slot) : nullptr;
+}
+
+template <class T>
+T* yb_findcommon(const yb_type_namestatic& name, const yb_table& table)
+{
+    return yb_findcommon<T>(yb_tablekey(name), table);
 }
 
 template <class T>
@@ -37,9 +57,10 @@ T* yb_findcommon(const char* name, const yb_table& table)
     return yb_findcommon<T>(yb_type_namestatic(name, yb_strlen(name)), table);
 }
 
-// Empties a table, deleting every entry as a T.
-template <class T>
-void yb_disposetable(yb_table& table)
+// Empties a table (a name table or the channels' buckets), deleting every
+// entry as a T.
+template <class T, class Table>
+void yb_disposetable(Table& table)
 {
     table.dispose([](void* p) { delete static_cast<T*>(p); });
 }
@@ -49,10 +70,9 @@ void yb_disposetable(yb_table& table)
 template <class T>
 bool yb_replacekeep(T* entry, yb_table& table, T** old)
 {
-    yb_type_namestatic key(entry->getdata(), entry->getcount());
-    yb_hashfind<yb_type_namestatic, T> f(&key);
+    yb_tablekey key(yb_type_namestatic(entry->getdata(), entry->getcount()));
     void* previous = nullptr;
-    bool replaced = table.replace(entry, f, &previous);
+    bool replaced = table.replace(entry, yb_hashfind<T>(&key), &previous);
     *old = static_cast<T*>(previous);
     return replaced;
 }
