@@ -47,6 +47,18 @@ const unsigned maxlexeme = yb_maxlengthstring - 1;
 // Most characters between the quotes of a string literal.
 const unsigned maxliteral = yb_maxlengthstring - 3;
 
+// The lexemes kept of a program take at most a quarter of the room the
+// memory limit leaves once the program's index is made: a program with
+// more lexemes than that runs partly from its text instead of failing.
+std::size_t cachebudget(const yb_memaccount& account)
+{
+    std::size_t limit = account.getlimit();
+    if (limit == 0)
+        return static_cast<std::size_t>(-1);
+    std::size_t used = account.getused();
+    return used < limit ? (limit - used) / 4 : 0;
+}
+
 } // namespace
 
 // Sets state flags of the stream; a host stream that throws on them (its
@@ -126,7 +138,10 @@ int yb_lex::get_lexslow()
     if (memory && sb == memory && basic && memory->size() <= yb_lexcache::maxprogram) {
         if (!cache)
             cache.reset(new yb_lexcache);
-        cache->attach(memory->textid(), memory->size());
+        if (!cache->covers(memory->textid())) {
+            cache->attach(memory->textid(), memory->size());
+            cache->setroom(cachebudget(basic->memory));
+        }
         return type = cachedlexeme();
     }
     std::streamoff textstart;
@@ -181,7 +196,7 @@ int yb_lex::cachedlexeme()
     if (e.textlen < sizeof e.shorttext)
         std::memcpy(e.shorttext, lexbuf.getdata(), e.textlen + 1u);
     current = cache->add(start, e);
-    if (e.name) {
+    if (current && e.name) {
         type = kind;
         remember(&cache->entry(current));
     }
