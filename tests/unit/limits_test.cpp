@@ -344,6 +344,25 @@ TEST_P(MemoryLimit, ALimitBelowWhatIsHeldFailsTheNextAllocation)
     EXPECT_EQ(ENDFILEEND, basic.run());
 }
 
+// Every statement runs once, so every lexeme would be kept: far more than
+// the limit holds.  The lexemes beyond the cache's share are read from the
+// text each time.
+TEST_P(MemoryLimit, AProgramWithMoreLexemesThanTheLimitHoldsRunsToItsEnd)
+{
+    std::string program;
+    for (int i = 0; i < 20000; ++i)
+        program += "N% = N% + 1\n";
+    program += "GOTO 10\n";
+    for (int i = 0; i < 3; ++i)
+        program += "N% = N% + 1\n";
+    program += "10 N% = N% * 2\n";
+    basic.setmemorylimit(basic.memoryused() + 2048 * kib);
+    load(program);
+    EXPECT_EQ(ENDFILEEND, basic.run());
+    EXPECT_EQ(40000, readint("N%"));
+    EXPECT_LT(basic.memoryused(), 2048 * kib);
+}
+
 TEST_P(MemoryLimit, DataItemsCountAtLoad)
 {
     std::string program = "READ A$\n";
