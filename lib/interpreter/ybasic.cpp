@@ -312,9 +312,15 @@ yb_varone* yb_ybasic::createscalar(const yb_type_namestatic& name)
 
 void yb_ybasic::putfor(yb_label* record)
 {
+    putfor(record, yb_tablekey(yb_type_namestatic(record->getdata(), record->getcount())).tablehash());
+}
+
+void yb_ybasic::putfor(yb_label* record, std::uint64_t hash)
+{
     std::unique_ptr<yb_label> owned(record);
     ++jumpgeneration;
-    yb_replacecommon<yb_label>(record, fortable);
+    yb_replacecommon<yb_label>(record, yb_tablekey(yb_type_namestatic(record->getdata(), record->getcount()), hash),
+                               fortable);
     owned.release();
 }
 

@@ -13,6 +13,8 @@ class yb_tablekey {
 public:
     explicit yb_tablekey(const yb_type_namestatic& name)
         : name(name), hash(yb_tablehash(name.getdata(), name.getcount())) {}
+    // A name whose hash was computed before, from the same text.
+    yb_tablekey(const yb_type_namestatic& name, std::uint64_t hash) : name(name), hash(hash) {}
     const yb_type_namestatic& getname() const { return name; }
     std::uint64_t tablehash() const { return hash; }
 
@@ -65,26 +67,37 @@ void yb_disposetable(Table& table)
     table.dispose([](void* p) { delete static_cast<T*>(p); });
 }
 
-// Puts an entry keyed by its name; an entry with the same name is handed
-// over through old (null when there was none).
+// Puts an entry under its key, the entry's own name; an entry with the same
+// name is handed over through old (null when there was none).
 template <class T>
-bool yb_replacekeep(T* entry, yb_table& table, T** old)
+bool yb_replacekeep(T* entry, const yb_tablekey& key, yb_table& table, T** old)
 {
-    yb_tablekey key(yb_type_namestatic(entry->getdata(), entry->getcount()));
     void* previous = nullptr;
     bool replaced = table.replace(entry, yb_hashfind<T>(&key), &previous);
     *old = static_cast<T*>(previous);
     return replaced;
 }
 
-// Puts an entry keyed by its name, destroying an entry with the same name.
+template <class T>
+bool yb_replacekeep(T* entry, yb_table& table, T** old)
+{
+    return yb_replacekeep(entry, yb_tablekey(yb_type_namestatic(entry->getdata(), entry->getcount())), table, old);
+}
+
+// Puts an entry under its key, destroying an entry with the same name.
+template <class T>
+bool yb_replacecommon(T* entry, const yb_tablekey& key, yb_table& table)
+{
+    T* old = nullptr;
+    bool replaced = yb_replacekeep<T>(entry, key, table, &old);
+    delete old;
+    return replaced;
+}
+
 template <class T>
 bool yb_replacecommon(T* entry, yb_table& table)
 {
-    T* old = nullptr;
-    bool replaced = yb_replacekeep<T>(entry, table, &old);
-    delete old;
-    return replaced;
+    return yb_replacecommon(entry, yb_tablekey(yb_type_namestatic(entry->getdata(), entry->getcount())), table);
 }
 
 #endif
