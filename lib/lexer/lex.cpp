@@ -135,7 +135,8 @@ int yb_lex::get_lexslow()
         return type = lex_endfile;
     if (st & std::ios_base::failbit)
         yb_errorgeneration(yb_err9);
-    if (memory && sb == memory && basic && memory->size() <= yb_lexcache::maxprogram) {
+    // The load's scans keep no lexemes: the cache holds what runs.
+    if (memory && sb == memory && basic && !basic->loading && memory->size() <= yb_lexcache::maxprogram) {
         if (!cache)
             cache.reset(new yb_lexcache);
         if (!cache->covers(memory->textid())) {

@@ -8,6 +8,7 @@
 #define YB_LEXCACHE_H
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -169,7 +170,7 @@ public:
     // Entry numbers count from 1; 0 means none.
     std::uint32_t find(std::size_t offset) const { return offset < index.size() ? index[offset] : 0; }
     yb_lexentry& entry(std::uint32_t number) { return entries[number - 1]; }
-    // Enters a lexeme; 0 when the budget has no room for it, and the lexeme
+    // Enters a lexeme; 0 when its room has no place for it, and the lexeme
     // is read from the text each time.
     std::uint32_t add(std::size_t offset, const yb_lexentry& e)
     {
@@ -177,7 +178,12 @@ public:
             std::size_t grown = entries.capacity() ? entries.capacity() * 2 : 1;
             if (grown > room / sizeof(yb_lexentry))
                 return 0;
-            entries.reserve(grown);
+            // Nor is a lexeme kept that the memory limit has no room for.
+            try {
+                entries.reserve(grown);
+            } catch (const std::bad_alloc&) {
+                return 0;
+            }
         }
         entries.push_back(e);
         return index[offset] = static_cast<std::uint32_t>(entries.size());

@@ -271,8 +271,10 @@ TEST_P(MemoryLimit, ArraysPassJustUnderTheLimitAndFailJustOver)
     load(program);
     EXPECT_EQ(ENDFILEEND, basic.run());
 
+    // The lexemes kept of the program give way first (a few kilobytes here):
+    // below them, the second array no longer fits.
     basic.reset(1);
-    basic.setmemorylimit(needed - kib);
+    basic.setmemorylimit(needed - 16 * kib);
     load(program);
     EXPECT_EQ(yb_errmemlimit, runerror());
     // The first array was made, the second was not.
