@@ -155,7 +155,7 @@ BENCHMARK_CAPTURE(BM_Expr, memorystream, streamkind::memory)->DenseRange(0, 6);
 void BM_TableFind(benchmark::State& state, bool present)
 {
     const unsigned n = static_cast<unsigned>(state.range(0));
-    yb_table table(yb_hashlength);
+    yb_table table;
     std::vector<std::string> names;
     for (unsigned i = 0; i < n; ++i)
         names.push_back("VAR" + std::to_string(i) + (i % 3 == 0 ? "%" : i % 3 == 1 ? "$" : ""));

@@ -130,6 +130,49 @@ void writedatafile(const fs::path& file)
         out << line;
 }
 
+// 200000 ordinary labels, 1 to 200000, one statement each: the program loads
+// and runs to its end, jumping to the first label and back to the middle.
+void writelabels(const fs::path& file)
+{
+    std::ofstream out(file, std::ios::binary);
+    out << "REM two hundred thousand labels\nOPEN 'n.txt' FOR OUTPUT AS FILE #1\nN% = 0\nGOTO 1\n";
+    for (int i = 1; i <= 200000; ++i)
+        out << i << " N% = N% + 1\n";
+    out << "IF N% < 300000 THEN GOTO 100001\nPRINT #1; N%\nCLOSE #1\n";
+}
+
+// 60000 labels that share their first character, their last two characters
+// and their length (10000000, 10000100, ..., 15999900): names the 8-bit name
+// hash puts into one bucket.  Each is jumped to once, from the last to the
+// first.
+void writecollidinglabels(const fs::path& file)
+{
+    std::ofstream out(file, std::ios::binary);
+    out << "REM sixty thousand labels of one 8-bit hash\nOPEN 'n.txt' FOR OUTPUT AS FILE #1\nN% = 0\n"
+        << "GOTO 15999900\n";
+    for (int i = 0; i < 60000; ++i)
+        out << 10000000 + i * 100 << " N% = N% + 1\nGOTO " << (i ? 10000000 + (i - 1) * 100 : 20000000) << '\n';
+    out << "20000000 PRINT #1; N%\nCLOSE #1\n";
+}
+
+// One READ of 25000 new variables whose names share their first character,
+// their last two characters and their length (V00000XY to V24999XY).
+void writecollidingread(const fs::path& file)
+{
+    std::ofstream out(file, std::ios::binary);
+    auto name = [](int i) {
+        std::string digits = std::to_string(100000 + i).substr(1);
+        return "V" + digits + "XY";
+    };
+    out << "REM one READ of twenty-five thousand new colliding names\nREAD ";
+    for (int i = 0; i < 25000; ++i)
+        out << (i ? ", " : "") << name(i);
+    out << "\nDATA ";
+    for (int i = 0; i < 25000; ++i)
+        out << (i ? "," : "") << i;
+    out << "\nOPEN 'n.txt' FOR OUTPUT AS FILE #1\nPRINT #1; V00000XY + V12345XY + V24999XY\nCLOSE #1\n";
+}
+
 // Programs too large to keep in the repository, written at test time.
 struct generated {
     const char* name;
@@ -140,6 +183,9 @@ const generated generatedprograms[] = {
     {"mem_names", writemanynames, 91},
     {"mem_bigfile", writebigfile, 91},
     {"mem_datafile", writedatafile, 91},
+    {"tables_labels", writelabels, 0},
+    {"tables_collidinglabels", writecollidinglabels, 0},
+    {"tables_collidingread", writecollidingread, 0},
 };
 
 const generated* findgenerated(const std::string& name)

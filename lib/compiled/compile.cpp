@@ -93,6 +93,12 @@ bool assignable(std::uint8_t target, std::uint8_t value)
     return (target == isa_string) == (value == isa_string);
 }
 
+// The table hash of a scalar counter's name, the key of its loop records.
+std::uint64_t counterhash(const yb_varone* counter)
+{
+    return yb_tablekey(yb_type_namestatic(counter->getdata(), counter->getcount())).tablehash();
+}
+
 } // namespace
 
 // Builds one statement; every step answers false when the statement cannot
@@ -551,8 +557,8 @@ bool yb_tier::bind(yb_ybasic& basic, yb_cstatement& s)
 {
     yb_cnext& n = s.u.next;
     yb_varone* counter = n.countervar;
-    yb_forlabel* record =
-        yb_findcommon<yb_forlabel>(yb_type_namestatic(counter->getdata(), counter->getcount()), basic.fortable);
+    yb_forlabel* record = yb_findcommon<yb_forlabel>(
+        yb_tablekey(yb_type_namestatic(counter->getdata(), counter->getcount()), n.counterhash), basic.fortable);
     if (!record || record->step->isA() == isa_string || record->limit->isA() == isa_string)
         return false;
     n.intstep = record->step->isA() == isa_int;
@@ -586,6 +592,7 @@ bool yb_tiercompiler::next()
         return false;
     yb_cnext& n = s.u.next;
     n.countervar = e.nextknown.counter;
+    n.counterhash = counterhash(n.countervar);
     n.counter = slot;
     n.intcounter = counting == isa_int;
     s.kind = yb_ckind::next;
@@ -613,6 +620,7 @@ bool yb_tiercompiler::loop()
         return false;
     yb_cfor& f = s.u.loop;
     f.counter = name->foundvar;
+    f.counterhash = counterhash(f.counter);
     std::uint8_t type;
     void* slot = valueslot(f.counter->get()->getptr(), &type);
     const yb_exprrecord* start = recordat(name->assignstart);

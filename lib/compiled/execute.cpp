@@ -394,7 +394,7 @@ public:
                                                             static_cast<yb_var::yb_type_if>(condition)));
         limitvalue.release();
         stepvalue.release();
-        basic.putfor(record.release());
+        basic.putfor(record.release(), f.counterhash);
         yb_var* value = f.counter->get()->getptr();
         if (f.intcounter)
             static_cast<yb_int*>(value)->value = counter.i;

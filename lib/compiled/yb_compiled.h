@@ -110,15 +110,19 @@ struct yb_cbranch {
 
 // FOR with a scalar counter: the start value, the limit and the step (none:
 // the int 1), then a loop record made as the text makes it.
+// A loop counter's name is the key of its loop record; its table hash is
+// made once, when the statement is compiled.
 struct yb_cfor {
     yb_cexpr start, limit, step;
     bool stepgiven;
     yb_varone* counter;
+    std::uint64_t counterhash;
     bool intcounter;
 };
 
 struct yb_cnext {
     yb_varone* countervar;
+    std::uint64_t counterhash;
     void* counter;         // the counter's int or float
     bool intcounter, intstep, intlimit;
     std::uint8_t condition;

@@ -136,18 +136,11 @@ yb_holder* yb_functorfindvar::operator()(yb_ybasic* basic, const char* name) con
 }
 
 namespace {
-// Calls visit for every entry of a table; the buckets' cursors stay put.
+// Calls visit for every entry of a table, in no particular order.
 template <class T, class V>
-void foreachentry(yb_table& table, V visit)
+void foreachentry(const yb_table& table, V visit)
 {
-    auto collect = [&](void* entry) {
-        visit(static_cast<T*>(entry));
-        return false;
-    };
-    for (unsigned b = 0; b < table.getcount(); ++b) {
-        mlist<void*, unsigned>& bucket = table.bucket(static_cast<unsigned char>(b));
-        bucket.findobj(0, bucket.getcount(), collect);
-    }
+    table.foreach([&](void* entry) { visit(static_cast<T*>(entry)); });
 }
 
 std::string nameof(const yb_type_name& name)

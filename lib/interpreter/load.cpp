@@ -76,10 +76,11 @@ void yb_ybasic::scanlabels()
 void yb_ybasic::addlabel(std::streampos pos)
 {
     ++jumpgeneration;
-    if (yb_findcommon<yb_label>(lexprog.name, labeltable))
+    yb_tablekey key(lexprog.name);
+    if (yb_findcommon<yb_label>(key, labeltable))
         yb_errorgeneration(yb_err10);
     std::unique_ptr<yb_label> label(new yb_label(lexprog.name, pos));
-    labeltable.put(label.get(), lexprog.name.gethash());
+    labeltable.put(label.get(), key.tablehash());
     label.release();
 }
 

@@ -40,8 +40,7 @@ private:
 
 yb_ybasic::yb_ybasic(std::istream* program, std::ostream* output, std::istream* input)
     : stepmode(0), lexinput(input, this), out(nullptr), timestart(0), timestop(0), hostdata(nullptr), stopcode(0),
-      stoppos(0), endflag(false), vartable(yb_hashlength), arraytable(yb_hashlength), funtable(yb_hashlength),
-      labeltable(yb_hashlength), fortable(yb_hashlength), channeltable(yb_hashlength), lexprog(nullptr, this),
+      stoppos(0), endflag(false), channeltable(yb_hashlength), lexprog(nullptr, this),
       lexdata(nullptr, this), datapool(nullptr), curoperator(nullptr), channelcount(0), tablegeneration(0), jumpgeneration(0), running(false),
       budget(0), remaining(0), interrupted(false), attention(false)
 {
@@ -312,15 +311,21 @@ yb_varone* yb_ybasic::createscalar(const yb_type_namestatic& name)
 {
     std::unique_ptr<yb_varone> var(new yb_varone(name));
     ++tablegeneration;
-    vartable.put(var.get(), name.gethash());
+    vartable.put(var.get(), yb_tablekey(name).tablehash());
     return var.release();
 }
 
 void yb_ybasic::putfor(yb_label* record)
 {
+    putfor(record, yb_tablekey(yb_type_namestatic(record->getdata(), record->getcount())).tablehash());
+}
+
+void yb_ybasic::putfor(yb_label* record, std::uint64_t hash)
+{
     std::unique_ptr<yb_label> owned(record);
     ++jumpgeneration;
-    yb_replacecommon<yb_label>(record, fortable);
+    yb_replacecommon<yb_label>(record, yb_tablekey(yb_type_namestatic(record->getdata(), record->getcount()), hash),
+                               fortable);
     owned.release();
 }
 

@@ -293,6 +293,8 @@ private:
     bool gosubroom() const { return gosubstack.getcount() < yb_maxgosubdepth; }
     bool popgosub(std::streampos* pos);
     void putfor(yb_label* record);
+    // The same, with the table hash of the record's name known.
+    void putfor(yb_label* record, std::uint64_t hash);
     // Assigns the new value (owned from here on) to the target, if any.
     bool writeholder(yb_holder* target, yb_var* value);
     // Runs a host operation; an allocation that fails is error 87.
@@ -319,7 +321,8 @@ private:
     yb_table funtable;
     yb_table labeltable;
     yb_table fortable;
-    yb_table channeltable;
+    // Channels keep the 8-bit buckets of their numbers: there are few of them.
+    mhash<void*, unsigned char, unsigned> channeltable;
     mlist<std::streampos, unsigned> gosubstack;
     yb_lex lexprog;
     yb_lex lexdata;

@@ -47,6 +47,18 @@ const unsigned maxlexeme = yb_maxlengthstring - 1;
 // Most characters between the quotes of a string literal.
 const unsigned maxliteral = yb_maxlengthstring - 3;
 
+// The lexemes kept of a program take at most a quarter of the room the
+// memory limit leaves once the program's index is made: a program with
+// more lexemes than that runs partly from its text instead of failing.
+std::size_t cachebudget(const yb_memaccount& account)
+{
+    std::size_t limit = account.getlimit();
+    if (limit == 0)
+        return static_cast<std::size_t>(-1);
+    std::size_t used = account.getused();
+    return used < limit ? (limit - used) / 4 : 0;
+}
+
 } // namespace
 
 // Sets state flags of the stream; a host stream that throws on them (its
@@ -123,10 +135,14 @@ int yb_lex::get_lexslow()
         return type = lex_endfile;
     if (st & std::ios_base::failbit)
         yb_errorgeneration(yb_err9);
-    if (memory && sb == memory && basic && memory->size() <= yb_lexcache::maxprogram) {
+    // The load's scans keep no lexemes: the cache holds what runs.
+    if (memory && sb == memory && basic && !basic->loading && memory->size() <= yb_lexcache::maxprogram) {
         if (!cache)
             cache.reset(new yb_lexcache);
-        cache->attach(memory->textid(), memory->size());
+        if (!cache->covers(memory->textid())) {
+            cache->attach(memory->textid(), memory->size());
+            cache->setroom(cachebudget(basic->memory));
+        }
         return type = cachedlexeme();
     }
     std::streamoff textstart;
@@ -181,7 +197,7 @@ int yb_lex::cachedlexeme()
     if (e.textlen < sizeof e.shorttext)
         std::memcpy(e.shorttext, lexbuf.getdata(), e.textlen + 1u);
     current = cache->add(start, e);
-    if (e.name) {
+    if (current && e.name) {
         type = kind;
         remember(&cache->entry(current));
     }
@@ -327,15 +343,16 @@ void yb_lex::classifyname()
         type = lex_operator;
         return;
     }
-    if ((foundfun = yb_findcommon<yb_userfun>(name, basic->funtable))) {
+    yb_tablekey key(name);
+    if ((foundfun = yb_findcommon<yb_userfun>(key, basic->funtable))) {
         type = lex_function;
         return;
     }
-    if ((foundvar = yb_findcommon<yb_varone>(name, basic->vartable))) {
+    if ((foundvar = yb_findcommon<yb_varone>(key, basic->vartable))) {
         type = lex_variable;
         return;
     }
-    if ((foundarray = yb_findcommon<yb_vararray>(name, basic->arraytable))) {
+    if ((foundarray = yb_findcommon<yb_vararray>(key, basic->arraytable))) {
         type = lex_array;
         return;
     }

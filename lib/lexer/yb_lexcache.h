@@ -8,6 +8,7 @@
 #define YB_LEXCACHE_H
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -146,7 +147,8 @@ public:
     // Programs above this size are read without a cache.
     static const std::size_t maxprogram = 16u << 20;
 
-    // Forgets everything unless the cache already covers this text.
+    // Forgets everything unless the cache already covers this text.  The
+    // lexemes of a new text may take no room until setroom.
     void attach(std::uint64_t id, std::size_t size)
     {
         if (id == textid)
@@ -159,14 +161,30 @@ public:
         decltype(skips)().swap(skips);
         decltype(exprs)().swap(exprs);
         compiled.clear();
+        room = 0;
         index.assign(size + 1, 0);
     }
+    // The bytes the lexemes of this text may take.
+    void setroom(std::size_t bytes) { room = bytes; }
     bool covers(std::uint64_t id) const { return id == textid; }
     // Entry numbers count from 1; 0 means none.
     std::uint32_t find(std::size_t offset) const { return offset < index.size() ? index[offset] : 0; }
     yb_lexentry& entry(std::uint32_t number) { return entries[number - 1]; }
+    // Enters a lexeme; 0 when its room has no place for it, and the lexeme
+    // is read from the text each time.
     std::uint32_t add(std::size_t offset, const yb_lexentry& e)
     {
+        if (entries.size() == entries.capacity()) {
+            std::size_t grown = entries.capacity() ? entries.capacity() * 2 : 1;
+            if (grown > room / sizeof(yb_lexentry))
+                return 0;
+            // Nor is a lexeme kept that the memory limit has no room for.
+            try {
+                entries.reserve(grown);
+            } catch (const std::bad_alloc&) {
+                return 0;
+            }
+        }
         entries.push_back(e);
         return index[offset] = static_cast<std::uint32_t>(entries.size());
     }
@@ -193,6 +211,8 @@ public:
 
 private:
     std::uint64_t textid = 0;
+    // Bytes the lexemes may take.
+    std::size_t room = 0;
     std::vector<std::uint32_t, yb_countedallocator<std::uint32_t>> index;
     std::vector<yb_lexentry, yb_countedallocator<yb_lexentry>> entries;
     struct skipend {

@@ -53,6 +53,27 @@ std::string text(const yb_charvect& v)
     return std::string(v.getdata(), v.getcount());
 }
 
+// The container as the channel table uses it: buckets chosen by an 8-bit hash.
+typedef mhash<void*, unsigned char, unsigned> buckettable;
+
+// A lookup of a name by its 8-bit hash.
+class namefind {
+public:
+    explicit namefind(const char* name) : key(name) {}
+    unsigned char gethash() const { return key.gethash(); }
+    bool operator()(void* entry) const { return *static_cast<yb_type_name*>(entry) == key; }
+
+private:
+    yb_type_namestatic key;
+};
+
+yb_type_name* findname(const buckettable& t, const char* name)
+{
+    namefind f(name);
+    void** slot = t.findobj(f);
+    return slot ? static_cast<yb_type_name*>(*slot) : nullptr;
+}
+
 } // namespace
 
 // ---- mlist -----------------------------------------------------------------
@@ -395,15 +416,15 @@ TEST(CharVect, EqualityIncludesTerminatorAndWorksAgainstAView)
 
 TEST(MHash, BucketCountIsTakenModulo256)
 {
-    EXPECT_EQ(yb_table(111).getcount(), 111u);
-    EXPECT_EQ(yb_table(256 + 111).getcount(), 111u);
-    EXPECT_EQ(yb_table(256).getcount(), 0u);
-    EXPECT_EQ(yb_table(255).getcount(), 255u);
+    EXPECT_EQ(buckettable(111).getcount(), 111u);
+    EXPECT_EQ(buckettable(256 + 111).getcount(), 111u);
+    EXPECT_EQ(buckettable(256).getcount(), 0u);
+    EXPECT_EQ(buckettable(255).getcount(), 255u);
 }
 
 TEST(MHash, NameWithHash171GoesToBucket60)
 {
-    yb_table t(yb_hashlength);
+    buckettable t(yb_hashlength);
     yb_type_namestatic key("A%");
     ASSERT_EQ(key.gethash(), 171);
     int entry = 0;
@@ -416,7 +437,7 @@ TEST(MHash, NameWithHash171GoesToBucket60)
 
 TEST(MHash, PutGoesToFrontAndFindReturnsNewestOfSameName)
 {
-    yb_table t(yb_hashlength);
+    buckettable t(yb_hashlength);
     yb_type_name* older = new yb_type_name("CART");
     yb_type_name* other = new yb_type_name("CORT");
     yb_type_name* newer = new yb_type_name("CART");
@@ -425,13 +446,13 @@ TEST(MHash, PutGoesToFrontAndFindReturnsNewestOfSameName)
     t.put(older, h);
     t.put(other, h);
     EXPECT_EQ(t.bucket(h).getcount(), 2u);
-    EXPECT_EQ(yb_findcommon<yb_type_name>("CORT", t), other);
-    EXPECT_EQ(yb_findcommon<yb_type_name>("CART", t), older);
+    EXPECT_EQ(findname(t, "CORT"), other);
+    EXPECT_EQ(findname(t, "CART"), older);
     EXPECT_EQ(t.bucket(h).tell(), 1u); // the found node stays under the cursor
     t.put(newer, h);
-    EXPECT_EQ(yb_findcommon<yb_type_name>("CART", t), newer);
-    EXPECT_EQ(yb_findcommon<yb_type_name>("cart", t), nullptr);
-    EXPECT_EQ(yb_findcommon<yb_type_name>("CAR", t), nullptr);
+    EXPECT_EQ(findname(t, "CART"), newer);
+    EXPECT_EQ(findname(t, "cart"), nullptr);
+    EXPECT_EQ(findname(t, "CAR"), nullptr);
 
     unsigned disposed = 0;
     t.dispose([&](void* p) {
@@ -444,7 +465,7 @@ TEST(MHash, PutGoesToFrontAndFindReturnsNewestOfSameName)
 
 TEST(MHash, ReplaceHandsBackTheOldEntryAndPutsTheNewFirst)
 {
-    yb_table t(yb_hashlength);
+    buckettable t(yb_hashlength);
     yb_type_name* cart = new yb_type_name("CART");
     yb_type_name* cort = new yb_type_name("CORT");
     unsigned char h = yb_type_namestatic("CART").gethash();
@@ -452,8 +473,7 @@ TEST(MHash, ReplaceHandsBackTheOldEntryAndPutsTheNewFirst)
     t.put(cort, h);
 
     yb_type_name* cart2 = new yb_type_name("CART");
-    yb_type_namestatic key("CART");
-    yb_hashfind<yb_type_namestatic, yb_type_name> f(&key);
+    namefind f("CART");
     void* old = nullptr;
     EXPECT_TRUE(t.replace(cart2, f, &old));
     EXPECT_EQ(old, cart);
@@ -464,16 +484,11 @@ TEST(MHash, ReplaceHandsBackTheOldEntryAndPutsTheNewFirst)
     EXPECT_EQ(*b.copy(), cart2);
 
     yb_type_name* fresh = new yb_type_name("ZZ");
-    yb_type_namestatic zz("ZZ");
-    yb_hashfind<yb_type_namestatic, yb_type_name> fz(&zz);
+    namefind fz("ZZ");
     old = nullptr;
     EXPECT_FALSE(t.replace(fresh, fz, &old));
     EXPECT_EQ(old, nullptr);
-    EXPECT_EQ(yb_findcommon<yb_type_name>("ZZ", t), fresh);
-
-    // The helper used by the interpreter deletes the replaced entry itself.
-    EXPECT_TRUE(yb_replacecommon(new yb_type_name("CORT"), t));
-    EXPECT_EQ(b.getcount(), 2u);
+    EXPECT_EQ(findname(t, "ZZ"), fresh);
     yb_disposetable<yb_type_name>(t);
 }
 

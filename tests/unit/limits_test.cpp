@@ -271,8 +271,10 @@ TEST_P(MemoryLimit, ArraysPassJustUnderTheLimitAndFailJustOver)
     load(program);
     EXPECT_EQ(ENDFILEEND, basic.run());
 
+    // The lexemes kept of the program give way first (a few kilobytes here):
+    // below them, the second array no longer fits.
     basic.reset(1);
-    basic.setmemorylimit(needed - kib);
+    basic.setmemorylimit(needed - 16 * kib);
     load(program);
     EXPECT_EQ(yb_errmemlimit, runerror());
     // The first array was made, the second was not.
@@ -342,6 +344,25 @@ TEST_P(MemoryLimit, ALimitBelowWhatIsHeldFailsTheNextAllocation)
     basic.setbudget(0);
     load("DIM A(10000)\nA$ = 'more'\n");
     EXPECT_EQ(ENDFILEEND, basic.run());
+}
+
+// Every statement runs once, so every lexeme would be kept: far more than
+// the limit holds.  The lexemes beyond the cache's share are read from the
+// text each time.
+TEST_P(MemoryLimit, AProgramWithMoreLexemesThanTheLimitHoldsRunsToItsEnd)
+{
+    std::string program;
+    for (int i = 0; i < 20000; ++i)
+        program += "N% = N% + 1\n";
+    program += "GOTO 10\n";
+    for (int i = 0; i < 3; ++i)
+        program += "N% = N% + 1\n";
+    program += "10 N% = N% * 2\n";
+    basic.setmemorylimit(basic.memoryused() + 2048 * kib);
+    load(program);
+    EXPECT_EQ(ENDFILEEND, basic.run());
+    EXPECT_EQ(40000, readint("N%"));
+    EXPECT_LT(basic.memoryused(), 2048 * kib);
 }
 
 TEST_P(MemoryLimit, DataItemsCountAtLoad)

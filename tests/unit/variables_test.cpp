@@ -381,14 +381,14 @@ TEST(ArrayVariables, SelectionBeyondAWrappedElementCountRaises32)
 
 // ---- lookup ----------------------------------------------------------------------
 
-TEST(TableLookup, LookupIsExactAndSharesBuckets)
+TEST(TableLookup, LookupIsExact)
 {
-    yb_table t(yb_hashlength);
+    yb_table t;
     const char* names[] = {"ABC", "A", "A%", "A$", "CART", "CORT"};
     yb_varone* made[6];
     for (int i = 0; i < 6; ++i) {
         made[i] = new yb_varone(yb_type_namestatic(names[i]));
-        t.put(made[i], yb_type_namestatic(names[i]).gethash());
+        t.put(made[i], yb_tablekey(yb_type_namestatic(names[i])).tablehash());
     }
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(yb_findcommon<yb_varone>(names[i], t), made[i]) << names[i];
@@ -396,7 +396,6 @@ TEST(TableLookup, LookupIsExactAndSharesBuckets)
     EXPECT_EQ(yb_findcommon<yb_varone>("AB", t), nullptr);
     EXPECT_EQ(yb_findcommon<yb_varone>("A%%", t), nullptr);
     EXPECT_EQ(yb_findcommon<yb_varone>(yb_type_namestatic("ABC", 3), t), nullptr); // no terminator
-    EXPECT_EQ(t.bucket(yb_hash("CART", 5)).getcount(), 2u);
     yb_disposetable<yb_varone>(t);
     EXPECT_EQ(yb_findcommon<yb_varone>("ABC", t), nullptr);
 }
@@ -404,7 +403,7 @@ TEST(TableLookup, LookupIsExactAndSharesBuckets)
 TEST(TableLookup, ReplacingAnArrayDestroysTheOldOne)
 {
     alive = 0;
-    yb_table t(yb_hashlength);
+    yb_table t;
     yb_indexvect d1 = vect({2});
     yb_vararray* old = new yb_vararray(yb_type_namestatic("Q%"), &d1);
     select(*old, {1});
