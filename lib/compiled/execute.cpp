@@ -543,7 +543,7 @@ bool yb_tier::allowed(const yb_ybasic& basic)
 bool yb_tier::run(yb_lex& lex)
 {
     yb_ybasic& basic = *lex.basic;
-    if (!allowed(basic))
+    if (!allowed(basic) || lex.cache->partial())
         return false;
     yb_compiledprogram& program = lex.cache->compiled;
     chain c(basic, program);

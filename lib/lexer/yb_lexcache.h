@@ -162,11 +162,15 @@ public:
         decltype(exprs)().swap(exprs);
         compiled.clear();
         room = 0;
+        full = false;
         index.assign(size + 1, 0);
     }
     // The bytes the lexemes of this text may take.
     void setroom(std::size_t bytes) { room = bytes; }
     bool covers(std::uint64_t id) const { return id == textid; }
+    // Whether a lexeme of this text found no room: compiled statements chain
+    // from lexeme to lexeme and run only over a text kept whole.
+    bool partial() const { return full; }
     // Entry numbers count from 1; 0 means none.
     std::uint32_t find(std::size_t offset) const { return offset < index.size() ? index[offset] : 0; }
     yb_lexentry& entry(std::uint32_t number) { return entries[number - 1]; }
@@ -176,8 +180,10 @@ public:
     {
         if (entries.size() == entries.capacity()) {
             std::size_t grown = entries.capacity() ? entries.capacity() * 2 : 1;
-            if (grown > room / sizeof(yb_lexentry))
+            if (grown > room / sizeof(yb_lexentry)) {
+                full = true;
                 return 0;
+            }
             // Nor is a lexeme kept that the memory limit has no room for.
             try {
                 entries.reserve(grown);
@@ -213,6 +219,7 @@ private:
     std::uint64_t textid = 0;
     // Bytes the lexemes may take.
     std::size_t room = 0;
+    bool full = false;
     std::vector<std::uint32_t, yb_countedallocator<std::uint32_t>> index;
     std::vector<yb_lexentry, yb_countedallocator<yb_lexentry>> entries;
     struct skipend {

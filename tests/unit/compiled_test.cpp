@@ -3,6 +3,7 @@
 // variables, reset) give the same stops, values and lines either way.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -171,3 +172,35 @@ TEST(Compiled, LoopNotEnteredAfterANameBecameAFunction)
 }
 
 } // namespace
+
+// A program whose lexemes outgrow the room the memory limit leaves them is
+// kept only in part; compiled statements, which chain from lexeme to lexeme,
+// then stay off, and it runs as from any other stream (a fuzzing finding:
+// the compiled chain failed the sieve's FOR with error 8).
+TEST(CompiledPartialCache, AProgramKeptInPartRunsAsFromAStringStream)
+{
+    std::ifstream file(std::string(YB_FUZZ_REGRESSIONS) + "/partial_cache.bas", std::ios_base::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    auto runs = [](std::istream& program) {
+        std::ostringstream out;
+        std::istringstream input;
+        yb_ybasic basic(nullptr, &out, &input);
+        basic.setbudget(100);
+        basic.setmemorylimit(256u << 10);
+        std::string stops;
+        unsigned code = ybtest::errorcode([&] {
+            basic.load(&program, 1);
+            for (int calls = 0; calls < 10; ++calls) {
+                int stop = basic.run();
+                stops += static_cast<char>('0' + stop);
+                if (stop != BUDGETEND)
+                    break;
+            }
+        });
+        return std::to_string(code) + " " + stops + " " + std::to_string(yb_linenumber(&program)) + "\n" + out.str();
+    };
+    std::istringstream plain(text.str());
+    yb_memorystream memory(text.str());
+    EXPECT_EQ(runs(plain), runs(memory));
+}
