@@ -188,6 +188,7 @@ public:
             try {
                 entries.reserve(grown);
             } catch (const std::bad_alloc&) {
+                full = true;
                 return 0;
             }
         }
