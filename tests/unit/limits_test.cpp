@@ -316,7 +316,9 @@ TEST_P(MemoryLimit, EveryKindOfGrowthEndsAtTheLimit)
 
 TEST_P(MemoryLimit, TheInterpreterIsUsableAgainAfterResetOrLoad)
 {
-    basic.setmemorylimit(64 * kib);
+    // Room for two arrays of 1000 values also where each value is a block
+    // of the general heap (under AddressSanitizer).
+    basic.setmemorylimit(128 * kib);
     load("A% = 7\nDIM A(100000)\n");
     EXPECT_EQ(yb_errmemlimit, runerror());
     // The failing statement changed nothing.
