@@ -99,8 +99,10 @@ void yb_lex::inputorwait(std::streampos statement)
     yb_lex* source = &basic->lexinput;
     std::istream* in = source->in;
     in->clear(in->rdstate() & ~(std::ios_base::eofbit | std::ios_base::failbit));
+    // A stream that cannot tell its position cannot be read again: INPUT
+    // then takes what there is, as without waiting.
     std::streampos from = in->tellg();
-    in->clear(in->rdstate() & ~(std::ios_base::eofbit | std::ios_base::failbit));
+    in->clear(in->rdstate() & ~std::ios_base::failbit);
     yb_inputundo undo;
     source->get_lex();
     if (inputvariables(source, from != std::streampos(-1) ? &undo : nullptr))

@@ -36,7 +36,7 @@ struct yb_poolclass {
 
     // Each block is charged as it is handed out.  The charge follows the
     // allocation, so that a failing one needs no undo.
-    static void* alloc(std::size_t n)
+    static void* alloc()
     {
         void* p;
         if (block* b = freelist) {
@@ -48,7 +48,6 @@ struct yb_poolclass {
         yb_memroom -= static_cast<long long>(N);
         if (yb_memroom < 0)
             overflow(p, N);
-        (void)n;
         return p;
     }
     static void free(void* p)
@@ -66,9 +65,9 @@ inline void* yb_poolalloc(std::size_t n)
 {
 #ifndef YB_POOL_OFF
     if (n <= 16)
-        return yb_poolclass<16>::alloc(n);
+        return yb_poolclass<16>::alloc();
     if (n <= 32)
-        return yb_poolclass<32>::alloc(n);
+        return yb_poolclass<32>::alloc();
 #endif
     return yb_memalloc(n);
 }

@@ -304,7 +304,7 @@ test('a share link carries the program, compressed, and opens it', async () => {
   await page.paste('PRINT "something else"\n');
   const tab = await page.another(link);
   assert.equal(await tab.editorText(), program);
-  assert.match(await tab.status(), /shared/i);
+  assert.match(await tab.status(), /^Opened the /);
   assert.equal(await tab.page.evaluate(() => location.hash), '', 'a reload keeps later edits, not the link');
   await tab.press('run');
   await tab.waitFor('idle');
