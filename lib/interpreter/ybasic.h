@@ -253,6 +253,8 @@ private:
     friend class yb_functoraccessvar;
     friend class yb_functorfindvar;
     friend class yb_functoraccessarray;
+    // The C++ face (ybasic.hpp) registers function objects of its own.
+    friend struct yb_facadeaccess;
 
     int runloop();
     // The clock of timestart and timestop.

@@ -1,0 +1,354 @@
+// The Interpreter of the C++ face over the low-level interpreter.
+#include <iostream>
+#include <limits>
+
+#include "../foundation/yb_textfile.h"
+#include "facadeaccess.h"
+#include "interpreterimpl.h"
+
+namespace ybasic {
+
+namespace {
+
+// The longest text of a line an Error or a Location carries.
+const unsigned linelength = 4096;
+
+// Reads the rest of a stream that cannot seek, bounded like a file.
+std::string readstream(std::istream& in, std::size_t limit)
+{
+    std::string text;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        std::size_t n = static_cast<std::size_t>(in.gcount());
+        if (limit && text.size() + n > limit)
+            throw Error(yb_errmemlimit);
+        text.append(chunk, n);
+    }
+    if (in.bad())
+        throw Error(yb_err9);
+    return text;
+}
+
+// The type a scalar that does not exist yet will have: its name says it.
+Type typebyname(const std::string& name)
+{
+    std::size_t end = name.find_last_not_of(" \t");
+    char last = end == std::string::npos ? '\0' : name[end];
+    return last == '$' ? Type::String : last == '%' ? Type::Int : Type::Float;
+}
+
+Type typeofholder(yb_holder* holder)
+{
+    return static_cast<Type>(holder->getptr()->isA());
+}
+
+bool iselement(const std::string& name) { return name.find('(') != std::string::npos; }
+
+// Numbers and strings do not mix: the error of the cast BASIC would need.
+void checkassign(Type target, Type value)
+{
+    if ((target == Type::String) == (value == Type::String))
+        return;
+    if (target == Type::String)
+        throw Error(value == Type::Int ? yb_err74 : yb_err73);
+    throw Error(target == Type::Int ? yb_err76 : yb_err75);
+}
+
+} // namespace
+
+Interpreter::Impl::Impl(Interpreter* owner) : owner(owner), basic(nullptr, &std::cout, &input) {}
+
+Error Interpreter::Impl::error(int code, bool located)
+{
+    if (!located || !loaded)
+        return Error(code);
+    Location at = where();
+    return Error(code, at.line, std::move(at.before), std::move(at.current), std::move(at.after));
+}
+
+Location Interpreter::Impl::where()
+{
+    if (!loaded)
+        return Location{0, {}, {}, {}};
+    std::vector<char> before(linelength), current(linelength), after(linelength);
+    // The run may have left the stream at its end; it is left so again.
+    std::ios_base::iostate state = program.rdstate();
+    program.clear();
+    yb_loadbreakstr(&program, linelength, before.data(), current.data(), after.data());
+    unsigned line = yb_linenumber(&program);
+    program.clear(state);
+    return Location{line, before.data(), current.data(), after.data()};
+}
+
+void Interpreter::Impl::loadheld()
+{
+    program.clear();
+    program.seekg(0);
+    loaded = true;
+    guard([&] { basic.load(&program, 1); }, true);
+}
+
+Interpreter::Interpreter() : impl(std::make_unique<Impl>(this)) {}
+Interpreter::~Interpreter() = default;
+
+Interpreter::Interpreter(Interpreter&& other) noexcept : impl(std::move(other.impl))
+{
+    if (impl)
+        impl->owner = this;
+}
+
+Interpreter& Interpreter::operator=(Interpreter&& other) noexcept
+{
+    impl = std::move(other.impl);
+    if (impl)
+        impl->owner = this;
+    return *this;
+}
+
+void Interpreter::load(std::string_view text)
+{
+    if (impl->memorylimit && text.size() > impl->memorylimit)
+        throw Error(yb_errmemlimit);
+    impl->program.settext(std::string(text));
+    impl->loadheld();
+}
+
+void Interpreter::load(std::istream& program)
+{
+    program.clear();
+    // A stream that cannot seek is read from where it stands.
+    if (!program.seekg(0))
+        program.clear();
+    impl->program.settext(readstream(program, impl->memorylimit));
+    impl->loadheld();
+}
+
+void Interpreter::loadFile(const std::string& path)
+{
+    std::string text;
+    bool read = impl->guard([&] { return yb_readtextfile(path.c_str(), impl->memorylimit, text); });
+    if (!read)
+        throw Error(yb_err9);
+    impl->program.settext(std::move(text));
+    impl->loadheld();
+}
+
+Stop Interpreter::run()
+{
+    return static_cast<Stop>(impl->guard([&] { return impl->basic.run(); }, true));
+}
+
+Stop Interpreter::step()
+{
+    struct stepping {
+        int& mode;
+        int saved;
+        explicit stepping(int& mode) : mode(mode), saved(mode) { mode = 1; }
+        ~stepping() { mode = saved; }
+    } scope(impl->basic.stepmode);
+    return run();
+}
+
+void Interpreter::restart()
+{
+    if (impl->loaded)
+        impl->loadheld();
+}
+
+Location Interpreter::where() const { return impl->where(); }
+
+void Interpreter::setOutput(std::ostream& output) { impl->basic.out = &output; }
+
+void Interpreter::setInput(std::istream& input)
+{
+    impl->owninput = false;
+    impl->basic.lexinput.setin(&input);
+}
+
+void Interpreter::addInput(std::string_view text)
+{
+    std::stringstream& input = impl->input;
+    input.clear();
+    input.seekp(0, std::ios_base::end);
+    input.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!impl->owninput) {
+        impl->owninput = true;
+        impl->basic.lexinput.setin(&input);
+    }
+}
+
+void Interpreter::setFloat(std::string_view name, double value)
+{
+    std::string key(name);
+    impl->guard([&] {
+        yb_holder* target = yb_facadeaccess::find(impl->basic, key.c_str());
+        if (!target && iselement(key))
+            throw Error(yb_err7);
+        checkassign(target ? typeofholder(target) : typebyname(key), Type::Float);
+        if (!target)
+            target = yb_facadeaccess::access(impl->basic, key.c_str());
+        yb_facadeaccess::write<yb_float>(impl->basic, target, static_cast<float>(value));
+    });
+}
+
+void Interpreter::setInt(std::string_view name, long long value)
+{
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        outOfRange();
+    std::string key(name);
+    impl->guard([&] {
+        yb_holder* target = yb_facadeaccess::find(impl->basic, key.c_str());
+        if (!target && iselement(key))
+            throw Error(yb_err7);
+        checkassign(target ? typeofholder(target) : typebyname(key), Type::Int);
+        if (!target)
+            target = yb_facadeaccess::access(impl->basic, key.c_str());
+        yb_facadeaccess::write<yb_int>(impl->basic, target, static_cast<int>(value));
+    });
+}
+
+void Interpreter::setText(std::string_view name, std::string_view value)
+{
+    std::string key(name);
+    std::string text(value);
+    impl->guard([&] {
+        yb_holder* target = yb_facadeaccess::find(impl->basic, key.c_str());
+        if (!target && iselement(key))
+            throw Error(yb_err7);
+        checkassign(target ? typeofholder(target) : typebyname(key), Type::String);
+        if (!target)
+            target = yb_facadeaccess::access(impl->basic, key.c_str());
+        yb_facadeaccess::write<yb_str>(impl->basic, target, text.c_str());
+    });
+}
+
+std::optional<Value> Interpreter::value(std::string_view name)
+{
+    std::string key(name);
+    return impl->guard([&]() -> std::optional<Value> {
+        yb_ybasic& basic = impl->basic;
+        yb_holder* target = yb_facadeaccess::find(basic, key.c_str());
+        if (!target)
+            return std::nullopt;
+        switch (typeofholder(target)) {
+        case Type::Int: {
+            int number = 0;
+            basic.readvar(key.c_str(), &number);
+            return Value(number);
+        }
+        case Type::String: {
+            std::string text;
+            basic.readvar(key.c_str(), &text);
+            return Value(std::move(text));
+        }
+        default: {
+            float number = 0;
+            basic.readvar(key.c_str(), &number);
+            return Value(number);
+        }
+        }
+    });
+}
+
+std::optional<Array> Interpreter::array(std::string_view name)
+{
+    std::string key(name);
+    return impl->guard([&]() -> std::optional<Array> {
+        yb_ybasic& basic = impl->basic;
+        int type = basic.gettypearray(key.c_str());
+        unsigned count = 0;
+        const unsigned* sizes = type == 3 ? nullptr : basic.getarraysize(key.c_str(), &count);
+        if (!sizes)
+            return std::nullopt;
+        Array whole{static_cast<Type>(type), std::vector<unsigned>(sizes, sizes + count), {}};
+        std::size_t total = 1;
+        for (unsigned size : whole.sizes)
+            total *= size;
+        whole.values.reserve(total);
+        // Every index tuple, the last index running fastest.
+        std::vector<unsigned> index(count, 1);
+        yb_functoraccessarray element(index.data());
+        for (std::size_t k = 0; k < total; ++k) {
+            if (whole.type == Type::String) {
+                std::string text;
+                basic.readvar(key.c_str(), &text, &element);
+                whole.values.emplace_back(std::move(text));
+            } else if (whole.type == Type::Int) {
+                int number = 0;
+                basic.readvar(key.c_str(), &number, &element);
+                whole.values.emplace_back(number);
+            } else {
+                float number = 0;
+                basic.readvar(key.c_str(), &number, &element);
+                whole.values.emplace_back(number);
+            }
+            for (std::size_t d = count; d-- > 0;) {
+                if (++index[d] <= whole.sizes[d])
+                    break;
+                index[d] = 1;
+            }
+        }
+        return whole;
+    });
+}
+
+std::vector<Variable> Interpreter::variables()
+{
+    return impl->guard([&] {
+        std::vector<Variable> list;
+        for (yb_varinfo& info : impl->basic.listvars())
+            list.push_back(Variable{std::move(info.name), static_cast<Type>(info.type), info.array,
+                                    std::move(info.value), std::move(info.sizes)});
+        return list;
+    });
+}
+
+void Interpreter::setBudget(unsigned long long statements) { impl->basic.setbudget(statements); }
+unsigned long long Interpreter::budgetUsed() const { return impl->basic.budgetused(); }
+void Interpreter::interrupt() noexcept { impl->basic.interrupt(); }
+void Interpreter::expire() noexcept { impl->basic.expire(); }
+
+void Interpreter::setMemoryLimit(std::size_t bytes)
+{
+    impl->memorylimit = bytes;
+    impl->basic.setmemorylimit(bytes);
+}
+
+std::size_t Interpreter::memoryUsed() const { return impl->basic.memoryused(); }
+
+void Interpreter::setFilePolicy(FilePolicy policy)
+{
+    if (!policy) {
+        impl->basic.setfilepolicy(nullptr);
+        return;
+    }
+    impl->basic.setfilepolicy([policy = std::move(policy)](const char* name, yb_fileaccess access,
+                                                           std::string& path) {
+        return policy(name, static_cast<FileAccess>(access), path);
+    });
+}
+
+bool Interpreter::setFileRoot(const std::string& folder) { return impl->basic.setfileroot(folder); }
+
+bool Interpreter::breakOn(std::string_view statement, bool before, bool after)
+{
+    std::string key(statement);
+    return impl->basic.setbreak(key.c_str(), before ? flbreak_on : flbreak_off, after ? flbreak_on : flbreak_off);
+}
+
+void Interpreter::setCompiled(bool on) { impl->basic.setcompiled(on); }
+void Interpreter::setInputWait(bool on) { impl->basic.setinputwait(on); }
+yb_ybasic& Interpreter::native() noexcept { return impl->basic; }
+
+[[noreturn]] void Interpreter::mismatch(Type have, Type want)
+{
+    checkassign(want, have);
+    throw Error(yb_err2);
+}
+
+[[noreturn]] void Interpreter::outOfRange()
+{
+    throw Error(yb_err2);
+}
+
+} // namespace ybasic
