@@ -1,52 +1,38 @@
-// A complete host: its own streams, a registered function, variables
-// written before and read after the run, and an error caught and reported
-// with the program lines around it.
+// A complete host: a function of the host's own, variables written before
+// and read after the run, the program's input given by the host, and an
+// error caught and reported with the program line it stopped in.
 #include <iostream>
 #include <sstream>
 #include <string>
 
-#include "ybasic.h"
+#include "ybasic/ybasic.hpp"
 
 namespace {
 
-// Host functions reach their host object through hostdata.
-struct host {
-    int calls = 0;
-};
-
-// TWICE(x): twice the first number argument.
-float twice(yb_ybasic* basic, const char*, const unsigned* floatpos, const unsigned* intpos, const unsigned*,
-            const float* floatval, const int* intval, const char*)
+// Runs one program; its exit status: 0, or the error code.
+int runprogram(const std::string& text, int& calls)
 {
-    static_cast<host*>(basic->hostdata)->calls++;
-    if (floatpos[0])
-        return 2 * floatval[0];
-    return intpos[0] ? 2.0f * static_cast<float>(intval[0]) : 0.0f;
-}
-
-int runprogram(const std::string& text, host& h)
-{
-    std::istringstream program(text);
+    ybasic::Interpreter basic;
     std::ostringstream output;
-    std::istringstream input("7\n");
-    yb_ybasic basic(nullptr, &output, &input);
-    basic.hostdata = &h;
-    basic.setuserfunfloat("TWICE", twice);
+    basic.setOutput(output);
+    basic.addInput("7\n");
+    // TWICE(x): twice its argument, counting its calls in the host's own
+    // variable.
+    basic.define("TWICE", [&calls](const ybasic::Arguments& args) {
+        ++calls;
+        return 2 * args[0].number();
+    });
     try {
-        basic.load(&program, 1);
-        basic.writevar("RATE", 1.5f);
-        int stop = basic.run();
-        float total = 0;
-        basic.readvar("TOTAL", &total);
-        std::cout << output.str() << "stop code " << stop << ", TOTAL = " << total << "\n";
+        basic.load(text);
+        basic.set("RATE", 1.5);
+        ybasic::Stop stop = basic.run();
+        std::cout << output.str() << "stopped: " << ybasic::stopName(stop)
+                  << ", TOTAL = " << basic.get<double>("TOTAL").value_or(0) << "\n";
         return 0;
-    } catch (const yb_err& e) {
-        char before[256], current[256], after[256];
-        unsigned line = yb_linenumber(&program);
-        yb_loadbreakstr(&program, sizeof before, before, current, after);
-        std::cout << output.str() << "error " << e.getcode() << " (" << yb_errmessage[e.getcode()] << ") near line "
-                  << line << ": " << current << "\n";
-        return static_cast<int>(e.getcode());
+    } catch (const ybasic::Error& e) {
+        std::cout << output.str() << "error " << e.code() << " (" << e.what() << ") in line " << e.line() << ": "
+                  << e.current() << "\n";
+        return e.code();
     }
 }
 
@@ -54,9 +40,9 @@ int runprogram(const std::string& text, host& h)
 
 int main()
 {
-    host h;
-    int ok = runprogram("INPUT N\nTOTAL = TWICE(N) * RATE\nPRINT \"N =\"; N\n", h);
-    int failed = runprogram("PRINT 1\nX = 1 / 0 + 2\nPRINT 2\n", h);
-    std::cout << "TWICE called " << h.calls << " time(s)\n";
-    return ok == 0 && failed == 1 && h.calls == 1 ? 0 : 1;
+    int calls = 0;
+    int ok = runprogram("INPUT N\nTOTAL = TWICE(N) * RATE\nPRINT \"N =\"; N\n", calls);
+    int failed = runprogram("PRINT 1\nX = 1 / 0 + 2\nPRINT 2\n", calls);
+    std::cout << "TWICE called " << calls << " time(s)\n";
+    return ok == 0 && failed == 1 && calls == 1 ? 0 : 1;
 }
