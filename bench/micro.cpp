@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ybasic.h"
+#include "ybasic/ybasic.hpp"
 
 namespace {
 
@@ -241,6 +242,46 @@ void BM_LoopBody(benchmark::State& state, streamkind kind)
 }
 BENCHMARK_CAPTURE(BM_LoopBody, istringstream, streamkind::standard)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoopBody, memorystream, streamkind::memory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One call of a host function that doubles its argument, inside an integer
+// FOR/NEXT loop: registered through the low-level interface (arg 0), a raw
+// function with the arguments sorted by type, and through the C++ face (arg
+// 1), a lambda with its arguments by position.  The difference is what the
+// face costs a host-heavy program.
+float twice(yb_ybasic*, const char*, const unsigned* floatpos, const unsigned* intpos, const unsigned*,
+            const float* floatval, const int* intval, const char*)
+{
+    return floatpos[0] ? 2 * floatval[0] : intpos[0] ? 2.0f * static_cast<float>(intval[0]) : 0.0f;
+}
+
+void BM_HostCall(benchmark::State& state)
+{
+    const std::string text = "FOR I% = 1 TO " + std::to_string(loopcount) + "\nX = TWICE(I%)\nNEXT I%\n";
+    bool facade = state.range(0) != 0;
+    state.SetLabel(facade ? "C++ face" : "low-level");
+    if (!facade) {
+        yb_memorystream program(text);
+        yb_ybasic basic(nullptr, nullptr, nullptr);
+        basic.setuserfunfloat("TWICE", twice);
+        for (auto _ : state) {
+            yb_seekg(&program, 0);
+            basic.load(&program, 1);
+            if (basic.run() != ENDFILEEND)
+                state.SkipWithError("program did not run to its end");
+        }
+    } else {
+        ybasic::Interpreter basic;
+        basic.define("TWICE", [](const ybasic::Arguments& args) { return 2 * args[0].number(); });
+        basic.load(text);
+        for (auto _ : state) {
+            basic.restart();
+            if (basic.run() != ybasic::Stop::EndOfProgram)
+                state.SkipWithError("program did not run to its end");
+        }
+    }
+    peritem(state, loopcount);
+}
+BENCHMARK(BM_HostCall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

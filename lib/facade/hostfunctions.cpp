@@ -34,16 +34,11 @@ struct ArgumentsBuilder {
         for (unsigned k = 0; k < texts; ++k) {
             Argument& arg = place(args, block.strpos[k + 1]);
             arg.kind = Type::String;
-            std::size_t length = std::strlen(chars);
-            arg.chars = std::string_view(chars, length);
-            chars += length + 1;
+            arg.chars = chars;
+            arg.length = std::strlen(chars);
+            chars += arg.length + 1;
         }
-        const char* source = block.argtext->data();
-        for (std::size_t k = 0; k < args.count; ++k) {
-            std::size_t length = std::strlen(source);
-            args.items[k].written = std::string_view(source, length);
-            source += length + 1;
-        }
+        args.sources = block.argtext->data();
     }
 
 private:

@@ -1,4 +1,5 @@
 // The value types of the C++ face: Error, Value, Argument and the stop names.
+#include <cstring>
 #include <sstream>
 
 #include "../foundation/yb_err.h"
@@ -79,16 +80,29 @@ int Argument::integer() const { return integerof(kind, real, whole); }
 std::string_view Argument::text() const
 {
     requiretext(kind);
-    return chars;
+    return std::string_view(chars, length);
 }
 
-std::string Argument::toString() const { return printed(kind, real, whole, chars); }
+std::string Argument::toString() const
+{
+    return printed(kind, real, whole, kind == Type::String ? std::string_view(chars, length) : std::string_view());
+}
 
 const Argument& Arguments::operator[](std::size_t index) const
 {
     if (index >= count)
         throw Error(yb_err23);
     return items[index];
+}
+
+std::string_view Arguments::source(std::size_t index) const
+{
+    if (index >= count)
+        throw Error(yb_err23);
+    const char* text = sources;
+    for (std::size_t k = 0; k < index; ++k)
+        text += std::strlen(text) + 1;
+    return text;
 }
 
 const char* stopName(Stop stop) noexcept

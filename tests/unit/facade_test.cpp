@@ -42,11 +42,12 @@ TEST_F(Facade, ArgumentsArriveByPositionWithTheirTypes)
     basic.define("SHOW$", [&](const ybasic::Arguments& args) {
         for (const ybasic::Argument& arg : args)
             seen += std::to_string(static_cast<int>(arg.type())) + ":" + arg.toString() + "|";
+        seen += std::string(args.source(2));
         return std::string(args[1].text()) + args[0].toString();
     });
     basic.load("N% = 4\nR$ = SHOW$(2.5, \"ab\", N% + 1, \"c\")\n");
     EXPECT_EQ(basic.run(), Stop::EndOfProgram);
-    EXPECT_EQ(seen, "0:2.5|2:ab|1:5|2:c|");
+    EXPECT_EQ(seen, "0:2.5|2:ab|1:5|2:c| N% + 1");
     EXPECT_EQ(basic.get<std::string>("R$"), "ab2.5");
 }
 

@@ -106,16 +106,16 @@ public:
     int integer() const;
     std::string_view text() const;
     std::string toString() const;
-    // The argument as the program wrote it ("I + 1").
-    std::string_view source() const noexcept { return written; }
 
 private:
     friend struct ArgumentsBuilder;
+    // Left uninitialised until a call fills them: a call pays only for the
+    // arguments it has.
     Type kind;
     float real;
     int whole;
-    std::string_view chars;
-    std::string_view written;
+    const char* chars;
+    std::size_t length;
 };
 
 class Interpreter;
@@ -128,6 +128,9 @@ public:
     std::size_t size() const noexcept { return count; }
     bool empty() const noexcept { return count == 0; }
     const Argument& operator[](std::size_t index) const;
+    // The argument as the program wrote it, blanks kept (" I + 1" in
+    // F(1, I + 1)); Error 23 past the last.
+    std::string_view source(std::size_t index) const;
     const Argument* begin() const noexcept { return items.data(); }
     const Argument* end() const noexcept { return items.data() + count; }
     // The interpreter that calls: a function may read and write variables.
@@ -137,6 +140,8 @@ private:
     friend struct ArgumentsBuilder;
     Interpreter* caller = nullptr;
     std::size_t count = 0;
+    // The argument texts, each followed by a NUL.
+    const char* sources = nullptr;
     std::array<Argument, maxArguments> items;
 };
 
