@@ -1,6 +1,7 @@
 // Host functions of the C++ face: a function object in the interpreter's
 // table calls the host's callable with the arguments in the order the
 // program wrote them.
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -128,8 +129,14 @@ bool Interpreter::defineInt(std::string_view name, IntFunction function)
 
 bool Interpreter::defineText(std::string_view name, TextFunction function)
 {
-    return registerclosure(*impl, name, std::move(function),
-                           [](const std::string& r) -> yb_var* { return new yb_str(r.c_str()); });
+    return registerclosure(*impl, name, std::move(function), [](const std::string& r) -> yb_var* {
+        // A NUL ends the text, as it ends every text the interpreter is given.
+        std::size_t length = std::min(r.size(), std::strlen(r.c_str()));
+        if (length > yb_maxstringvalue)
+            yb_errorgeneration(yb_errstringlength);
+        // The count takes the terminator in.
+        return new yb_str(r.c_str(), static_cast<unsigned>(length + 1));
+    });
 }
 
 } // namespace ybasic

@@ -44,6 +44,42 @@ Type typeofholder(yb_holder* holder)
 
 bool iselement(const std::string& name) { return name.find('(') != std::string::npos; }
 
+bool isletter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool isnamechar(char c)
+{
+    return isletter(c) || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '%';
+}
+
+// A reference is a name, then perhaps an index list that closes at its end:
+// anything else (an expression, trailing words) is error 3, so that no part
+// of the text is silently ignored.  The name and the index expressions are
+// then read by the interpreter's own lexer.
+std::string reference(std::string_view text)
+{
+    std::size_t first = text.find_first_not_of(" \t");
+    std::size_t last = text.find_last_not_of(" \t");
+    if (first == std::string_view::npos || !isletter(text[first]))
+        throw Error(yb_err3);
+    std::size_t k = first + 1;
+    while (k <= last && isnamechar(text[k]))
+        ++k;
+    while (k <= last && (text[k] == ' ' || text[k] == '\t'))
+        ++k;
+    if (k <= last) {
+        if (text[k] != '(' || text[last] != ')')
+            throw Error(yb_err3);
+        // The parenthesis that opens the index list closes at the end.
+        int depth = 0;
+        for (std::size_t j = k; j <= last; ++j) {
+            depth += text[j] == '(' ? 1 : text[j] == ')' ? -1 : 0;
+            if (depth == 0 && j != last)
+                throw Error(yb_err3);
+        }
+    }
+    return std::string(text.substr(first, last - first + 1));
+}
+
 // Numbers and strings do not mix: the error of the cast BASIC would need.
 void checkassign(Type target, Type value)
 {
@@ -66,6 +102,12 @@ Error Interpreter::Impl::error(int code, bool located)
     return Error(code, at.line, std::move(at.before), std::move(at.current), std::move(at.after));
 }
 
+bool Interpreter::Impl::lineendahead()
+{
+    int next = program.rdbuf()->sgetc();
+    return next == '\n' || next == '\r';
+}
+
 Location Interpreter::Impl::where()
 {
     if (!loaded)
@@ -85,23 +127,34 @@ void Interpreter::Impl::loadheld()
     program.clear();
     program.seekg(0);
     loaded = true;
-    guard([&] { basic.load(&program, 1); }, true);
+    try {
+        guard([&] { basic.load(&program, 1); }, true);
+    } catch (...) {
+        // Half loaded is not loaded: run answers NoProgram until the next
+        // load, and the text is given back.
+        loaded = false;
+        basic.load(nullptr, 1);
+        program.settext(std::string());
+        throw;
+    }
 }
 
 Interpreter::Interpreter() : impl(std::make_unique<Impl>(this)) {}
 Interpreter::~Interpreter() = default;
 
-Interpreter::Interpreter(Interpreter&& other) noexcept : impl(std::move(other.impl))
+// The interpreter moved from is left a new, empty one, usable as any.
+Interpreter::Interpreter(Interpreter&& other) : impl(std::move(other.impl))
 {
-    if (impl)
-        impl->owner = this;
+    impl->owner = this;
+    other.impl = std::make_unique<Impl>(&other);
 }
 
+// The two swap: the one moved from holds what this one held.
 Interpreter& Interpreter::operator=(Interpreter&& other) noexcept
 {
-    impl = std::move(other.impl);
-    if (impl)
-        impl->owner = this;
+    std::swap(impl, other.impl);
+    impl->owner = this;
+    other.impl->owner = &other;
     return *this;
 }
 
@@ -146,7 +199,13 @@ Stop Interpreter::step()
         explicit stepping(int& mode) : mode(mode), saved(mode) { mode = 1; }
         ~stepping() { mode = saved; }
     } scope(impl->basic.stepmode);
-    return run();
+    Stop stop = run();
+    // A line whose statement ends in front of its line end (PRINT) is
+    // reported twice by step mode: in front of the line end and behind it.
+    // One step passes both, so that each step runs one line.
+    if (stop == Stop::LineEnd && impl->lineendahead())
+        stop = run();
+    return stop;
 }
 
 void Interpreter::restart()
@@ -177,16 +236,31 @@ void Interpreter::addInput(std::string_view text)
     }
 }
 
+namespace {
+
+// The holder a set writes to, after checking that the value fits it; a
+// scalar that does not exist is created only once the value is known to fit.
+yb_holder* settarget(yb_ybasic& basic, const std::string& key, Type value)
+{
+    yb_holder* target = yb_facadeaccess::find(basic, key.c_str());
+    if (!target && iselement(key))
+        throw Error(yb_err7);
+    checkassign(target ? typeofholder(target) : typebyname(key), value);
+    if (!target)
+        target = yb_facadeaccess::access(basic, key.c_str());
+    // A keyword or a function's name is no variable.
+    if (!target)
+        throw Error(yb_err3);
+    return target;
+}
+
+} // namespace
+
 void Interpreter::setFloat(std::string_view name, double value)
 {
-    std::string key(name);
+    std::string key = reference(name);
     impl->guard([&] {
-        yb_holder* target = yb_facadeaccess::find(impl->basic, key.c_str());
-        if (!target && iselement(key))
-            throw Error(yb_err7);
-        checkassign(target ? typeofholder(target) : typebyname(key), Type::Float);
-        if (!target)
-            target = yb_facadeaccess::access(impl->basic, key.c_str());
+        yb_holder* target = settarget(impl->basic, key, Type::Float);
         yb_facadeaccess::write<yb_float>(impl->basic, target, static_cast<float>(value));
     });
 }
@@ -195,36 +269,30 @@ void Interpreter::setInt(std::string_view name, long long value)
 {
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         outOfRange();
-    std::string key(name);
+    std::string key = reference(name);
     impl->guard([&] {
-        yb_holder* target = yb_facadeaccess::find(impl->basic, key.c_str());
-        if (!target && iselement(key))
-            throw Error(yb_err7);
-        checkassign(target ? typeofholder(target) : typebyname(key), Type::Int);
-        if (!target)
-            target = yb_facadeaccess::access(impl->basic, key.c_str());
+        yb_holder* target = settarget(impl->basic, key, Type::Int);
         yb_facadeaccess::write<yb_int>(impl->basic, target, static_cast<int>(value));
     });
 }
 
 void Interpreter::setText(std::string_view name, std::string_view value)
 {
-    std::string key(name);
-    std::string text(value);
+    std::string key = reference(name);
+    // A NUL ends the text, as it ends every text the interpreter is given.
+    std::string text(value.substr(0, value.find('\0')));
+    if (text.size() > yb_maxstringvalue)
+        throw Error(yb_errstringlength);
     impl->guard([&] {
-        yb_holder* target = yb_facadeaccess::find(impl->basic, key.c_str());
-        if (!target && iselement(key))
-            throw Error(yb_err7);
-        checkassign(target ? typeofholder(target) : typebyname(key), Type::String);
-        if (!target)
-            target = yb_facadeaccess::access(impl->basic, key.c_str());
-        yb_facadeaccess::write<yb_str>(impl->basic, target, text.c_str());
+        yb_holder* target = settarget(impl->basic, key, Type::String);
+        // The count takes the terminator in.
+        yb_facadeaccess::write<yb_str>(impl->basic, target, text.c_str(), static_cast<unsigned>(text.size() + 1));
     });
 }
 
 std::optional<Value> Interpreter::value(std::string_view name)
 {
-    std::string key(name);
+    std::string key = reference(name);
     return impl->guard([&]() -> std::optional<Value> {
         yb_ybasic& basic = impl->basic;
         yb_holder* target = yb_facadeaccess::find(basic, key.c_str());
@@ -252,7 +320,9 @@ std::optional<Value> Interpreter::value(std::string_view name)
 
 std::optional<Array> Interpreter::array(std::string_view name)
 {
-    std::string key(name);
+    std::string key = reference(name);
+    if (iselement(key))
+        throw Error(yb_err3);
     return impl->guard([&]() -> std::optional<Array> {
         yb_ybasic& basic = impl->basic;
         int type = basic.gettypearray(key.c_str());

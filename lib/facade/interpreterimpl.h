@@ -27,6 +27,8 @@ struct Interpreter::Impl {
     Location where();
     // Loads the held text from its first line, discarding everything.
     void loadheld();
+    // Whether the program stands in front of a line end.
+    bool lineendahead();
 
     Interpreter* owner;
     yb_memorystream program;

@@ -130,6 +130,10 @@ int yb_ybasic::runloop()
     remaining = budget;
     if (budget)
         attention.store(true);
+    // An expire() that came between runs finds no statement in progress: it
+    // stops this run in front of its first statement, as an interrupt does,
+    // instead of failing the first lexeme read.
+    expired.store(false);
     lexprog.get_lex();
     for (;;) {
         if (endflag) {

@@ -167,13 +167,35 @@ TEST_F(Facade, VariableMisuseIsAnErrorThatChangesNothing)
         {"a string read as an int", [&] { (void)basic.get<int>("S$"); }, 76},
         {"an int read as a string", [&] { (void)basic.get<std::string>("N%"); }, 74},
         {"an int too large for the type", [&] { basic.set("N%", 300); (void)basic.get<signed char>("N%"); }, 2},
+        {"no name", [&] { basic.set("", 1); }, 3},
+        {"an expression", [&] { basic.set("1+", 1); }, 3},
+        {"a keyword", [&] { basic.set("GOTO", 1); }, 3},
+        {"a literal", [&] { basic.set("\"s\"", 1); }, 3},
+        {"words after the name", [&] { basic.set("W$ junk", "t"); }, 3},
+        {"an expression read", [&] { (void)basic.get<int>("Q = 5"); }, 3},
+        {"words after the index", [&] { basic.set("A(1) B", 1); }, 3},
     };
     for (const caseof& c : cases)
         EXPECT_EQ(errorcode(c.call), c.code) << c.what;
     EXPECT_EQ(basic.value("NEW$"), std::nullopt);
     EXPECT_EQ(basic.value("X"), std::nullopt);
     EXPECT_EQ(basic.value("A"), std::nullopt);
+    EXPECT_EQ(basic.value("W$"), std::nullopt);
     EXPECT_EQ(basic.get<std::string>("S$"), "x");
+}
+
+TEST_F(Facade, TextsOfAnyLengthUpToTheStringLimit)
+{
+    std::string longtext(100000, 'x');
+    basic.set("A$", longtext);
+    EXPECT_EQ(basic.get<std::string>("A$"), longtext);
+    basic.define("LONG$", [&] { return longtext + '\0' + "cut"; });
+    basic.load("L% = LEN%(LONG$)\n");
+    basic.run();
+    EXPECT_EQ(basic.get<int>("L%"), 100000);
+    EXPECT_EQ(errorcode([&] { basic.set("A$", std::string(1048576, 'y')); }), 84);
+    basic.set("N$", static_cast<const char*>(nullptr));
+    EXPECT_EQ(basic.get<std::string>("N$"), "");
 }
 
 TEST_F(Facade, RestartAfterTheEndAndAfterAnError)
@@ -212,6 +234,10 @@ TEST_F(Facade, LoadAlwaysStartsAtTheBeginning)
 
     basic.setMemoryLimit(64 * 1024);
     EXPECT_EQ(errorcode([&] { basic.load(std::string(100000, ' ')); }), 91);
+    // A load that fails half way leaves no program.
+    basic.setMemoryLimit(0);
+    EXPECT_EQ(errorcode([&] { basic.load("10 PRINT 1\n10 PRINT 2\n"); }), 10);
+    EXPECT_EQ(basic.run(), Stop::NoProgram);
 }
 
 TEST_F(Facade, StepInputAndBreaks)
@@ -233,6 +259,16 @@ TEST_F(Facade, StepInputAndBreaks)
     EXPECT_EQ(vars[0].name, "M");
     EXPECT_EQ(vars[0].value, "42");
     EXPECT_STREQ(ybasic::stopName(Stop::InputWait), "INPUTWAITEND");
+}
+
+TEST_F(Facade, EachStepRunsOneLine)
+{
+    basic.load("PRINT 1\nX = 2\nPRINT 3;\n");
+    for (const char* printed : {"1\n", "1\n", "1\n3"}) {
+        EXPECT_EQ(basic.step(), Stop::LineEnd);
+        EXPECT_EQ(output.str(), printed);
+    }
+    EXPECT_EQ(basic.step(), Stop::EndOfProgram);
 }
 
 TEST_F(Facade, InterruptFromAnotherThread)
@@ -266,6 +302,13 @@ TEST_F(Facade, AMovedInterpreterStillReceivesItsCalls)
     EXPECT_EQ(moved.run(), Stop::EndOfProgram);
     EXPECT_EQ(seen, &moved);
     EXPECT_EQ(moved.get<int>("FROMHOST%"), 5);
+    // The one moved from is a new, empty interpreter.
+    EXPECT_EQ(basic.run(), Stop::NoProgram);
+    basic.load("Y = 1\n");
+    EXPECT_EQ(basic.run(), Stop::EndOfProgram);
+    moved = std::move(basic);
+    EXPECT_EQ(moved.get<int>("Y"), 1);
+    EXPECT_EQ(basic.get<int>("FROMHOST%"), 5);
 }
 
 } // namespace

@@ -205,6 +205,19 @@ TEST_P(Urgent, ExpireEndsALoadAndIsSpent)
     EXPECT_EQ(7, readint("A%"));
 }
 
+TEST_P(Urgent, ExpireBetweenRunsStopsInFrontOfTheNextStatement)
+{
+    load("A% = 1\nB% = 2\n");
+    basic.setbudget(1);
+    EXPECT_EQ(BUDGETEND, basic.run());
+    basic.expire();
+    EXPECT_EQ(INTERRUPTEND, basic.run());
+    EXPECT_EQ(3, basic.gettypevar("B%"));
+    basic.setbudget(0);
+    EXPECT_EQ(ENDFILEEND, basic.run());
+    EXPECT_EQ(2, readint("B%"));
+}
+
 TEST_P(Urgent, AnInterruptLetsAShortStatementFinish)
 {
     load("B% = URGE%(2) + 2\nC% = 3\n");

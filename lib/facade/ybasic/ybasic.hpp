@@ -181,7 +181,9 @@ public:
     // No program; PRINT writes to std::cout, INPUT reads what addInput gave.
     Interpreter();
     ~Interpreter();
-    Interpreter(Interpreter&& other) noexcept;
+    // The interpreter moved from is left empty and usable (the constructor
+    // makes it a new one; the assignment gives it what this one held).
+    Interpreter(Interpreter&& other);
     Interpreter& operator=(Interpreter&& other) noexcept;
     Interpreter(const Interpreter&) = delete;
     Interpreter& operator=(const Interpreter&) = delete;
@@ -333,6 +335,13 @@ void Interpreter::set(std::string_view name, const T& value)
     } else {
         static_assert(std::is_convertible_v<const T&, std::string_view>,
                       "a variable takes an arithmetic value, a text or a Value");
+        // A null text is an empty one.
+        if constexpr (std::is_pointer_v<T>) {
+            if (!value) {
+                setText(name, std::string_view());
+                return;
+            }
+        }
         setText(name, std::string_view(value));
     }
 }
