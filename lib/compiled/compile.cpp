@@ -11,11 +11,6 @@
 
 namespace {
 
-// Operand stacks of compiled expressions hold at most this many slots, and a
-// call at most this many arguments; a larger expression runs from its text.
-const unsigned maxdepth = 16;
-const unsigned maxarguments = 8;
-
 // The type of a value (an isa code) and where a scalar keeps it: the int or
 // float inside it, or the string value itself.
 void* valueslot(yb_var* value, std::uint8_t* type)
@@ -119,8 +114,10 @@ private:
     std::uint32_t number;
     std::uint32_t start;
     yb_cstatement s{};
-    // The instructions of this statement, copied into the program at the end.
+    // The instructions of this statement, and the items of a PRINT, copied
+    // into the program at the end.
     std::vector<yb_cinstr> code;
+    std::vector<yb_cprintitem> items;
 
     yb_lexentry& entry() { return cache.entry(number); }
     const yb_lexentry* entryat(std::uint32_t offset) const
@@ -132,7 +129,7 @@ private:
     const yb_exprrecord* valid(std::uint32_t number) const;
     // The types of the values an expression's code leaves on the stack.
     struct typestack {
-        std::uint8_t type[maxdepth];
+        std::uint8_t type[yb_cmaxdepth];
         unsigned depth = 0;
         void push(std::uint8_t t) { type[depth++] = t; }
         std::uint8_t top() const { return type[depth - 1]; }
@@ -159,7 +156,10 @@ private:
     bool loop();
     bool textis(const yb_lexentry* e, const yb_keyword& keyword) const;
     bool jump(bool gosub);
+    bool print();
+    bool statementend(const yb_lexentry* e) const;
     std::uint32_t store();
+    void storeitems(const yb_cstatement* old, std::uint32_t codebase);
 };
 
 // The record of the expression whose first lexeme begins at offset, when it
@@ -209,7 +209,7 @@ bool yb_tiercompiler::expression(const yb_exprrecord& record, unsigned results, 
 bool yb_tiercompiler::operations(const yb_exprrecord& record, typestack& t, unsigned nesting)
 {
     for (const yb_exprop& op : record.ops) {
-        if (t.depth == maxdepth)
+        if (t.depth == yb_cmaxdepth)
             return false;
         switch (op.op) {
         case yb_exprop::pushint:
@@ -368,7 +368,7 @@ bool yb_tiercompiler::call(std::uint32_t at, typestack& t, unsigned nesting)
             break;
         const yb_exprrecord* argument = valid(e->expr);
         unsigned before = t.depth;
-        if (!argument || count == maxarguments || !operations(*argument, t, nesting + 1) || t.depth != before + 1)
+        if (!argument || count == yb_cmaxarguments || !operations(*argument, t, nesting + 1) || t.depth != before + 1)
             return false;
         types = static_cast<std::uint16_t>(types | (t.top() << (2 * count)));
         ++count;
@@ -463,6 +463,8 @@ bool yb_tiercompiler::keyword()
         return jump(false);
     if (h == &yb_lex::op_gosub)
         return jump(true);
+    if (h == &yb_lex::op_print)
+        return print();
     return false;
 }
 
@@ -676,6 +678,73 @@ bool yb_tiercompiler::jump(bool gosub)
     return true;
 }
 
+// Whether a PRINT ends at the lexeme: a line end, the program's end, or a
+// statement keyword, which the run loop reads again or executes.
+bool yb_tiercompiler::statementend(const yb_lexentry* e) const
+{
+    if (!e->name)
+        return e->kind == lex_eol || e->kind == lex_endfile;
+    return e->generation == basic.tablegeneration && e->classified == lex_operator;
+}
+
+// PRINT to the console: for each item the TABs of the commas in front of
+// it, its value and where it ends.  The statement ends where the text path
+// hands back to the run loop; a separator just in front of that keeps the
+// line open.  PRINT # to a file is left to the text.
+bool yb_tiercompiler::print()
+{
+    std::uint32_t offset = entry().end;
+    const yb_lexentry* first = entryat(offset);
+    if (!first || (!first->name && first->kind == lex_sharp))
+        return false;
+    for (;;) {
+        unsigned tabs = 0;
+        bool separated = false;
+        const yb_lexentry* e;
+        while ((e = entryat(offset)) && !e->name && (e->kind == lex_sc || e->kind == lex_comma)) {
+            separated = true;
+            tabs += e->kind == lex_comma;
+            offset = e->end;
+        }
+        if (!e || tabs > 0xff)
+            return false;
+        if (statementend(e)) {
+            s.kind = yb_ckind::print;
+            s.u.print.trailingtabs = static_cast<std::uint8_t>(tabs);
+            s.u.print.newline = !separated;
+            s.u.print.count = static_cast<std::uint8_t>(items.size());
+            s.resume[0] = offset;
+            return true;
+        }
+        const yb_exprrecord* value = recordat(offset);
+        if (!value || items.size() == yb_cmaxprintitems)
+            return false;
+        yb_cprintitem item{};
+        if (!expression(*value, 1, &item.value))
+            return false;
+        item.tabs = static_cast<std::uint8_t>(tabs);
+        item.end = value->end;
+        items.push_back(item);
+        offset = value->end;
+    }
+}
+
+// A PRINT's items into the program's list, in the place of the statement's
+// old ones when they fit there; their code moved with the statement's.
+void yb_tiercompiler::storeitems(const yb_cstatement* old, std::uint32_t codebase)
+{
+    for (yb_cprintitem& item : items)
+        item.value.first += codebase;
+    std::uint32_t base = static_cast<std::uint32_t>(program.printitems.size());
+    if (old && old->kind == yb_ckind::print && old->u.print.count >= items.size())
+        base = old->u.print.firstitem;
+    if (base == program.printitems.size())
+        program.printitems.insert(program.printitems.end(), items.begin(), items.end());
+    else
+        std::copy(items.begin(), items.end(), program.printitems.begin() + base);
+    s.u.print.firstitem = base;
+}
+
 // Into the program: a statement compiled before keeps its number, and its
 // code its place when the new code fits there.
 std::uint32_t yb_tiercompiler::store()
@@ -683,11 +752,11 @@ std::uint32_t yb_tiercompiler::store()
     std::uint32_t size = static_cast<std::uint32_t>(code.size());
     std::uint32_t existing = entry().statement;
     std::uint32_t base = static_cast<std::uint32_t>(program.code.size());
-    if (existing) {
-        const yb_cstatement& old = program.statements[existing - 1];
-        if (old.codelength >= size)
-            base = old.codefirst;
-    }
+    const yb_cstatement* old = existing ? &program.statements[existing - 1] : nullptr;
+    if (old && old->codelength >= size)
+        base = old->codefirst;
+    if (s.kind == yb_ckind::print)
+        storeitems(old, base);
     if (base == program.code.size())
         program.code.insert(program.code.end(), code.begin(), code.end());
     else

@@ -1,11 +1,13 @@
 // The chain of compiled statements: each runs on typed slots and names the
 // statement after it; the lexer is brought back only where the chain ends.
 #include <cstring>
+#include <exception>
 #include <memory>
 
 #include "../interpreter/ybasic.h"
 #include "../statements/yb_forlabel.h"
 #include "../values/yb_arith.h"
+#include "../values/yb_print.h"
 #include "yb_compiled.h"
 
 namespace {
@@ -21,12 +23,16 @@ struct slot {
     unsigned length;
 };
 
-// What a statement tells the chain: go on at resume[0] or resume[1], or
-// leave in front of it because a guard failed (nothing has changed).
+// What a statement tells the chain: go on at resume[0] or resume[1], leave
+// in front of it because a guard failed (nothing has changed), or raise
+// what the statement raised after it changed something.
 const int guardfailed = -1;
+const int raised = -2;
 
 // A guard failed in an expression: the statement runs from its text.
 struct guard {};
+
+
 
 // The element the int indices on top of the stack select, or null where the
 // text path raises an error.
@@ -77,6 +83,15 @@ bool stringrelation(const slot& l, const slot& r, int code)
 }
 
 } // namespace
+
+// A statement that fails once it has written output cannot run again from
+// its text: it fails here, with the error code (or the exception its stream
+// threw) and the offset of the lexeme the text path stands on then.
+struct yb_craise {
+    unsigned code;
+    std::uint32_t at;
+    std::exception_ptr thrown;
+};
 
 class yb_tier::chain {
 public:
@@ -216,9 +231,9 @@ public:
     // it would take.
     [[gnu::noinline]] void call(const yb_cinstr& c, slot& first)
     {
-        unsigned floatpos[maxcall + 1], intpos[maxcall + 1], strpos[maxcall + 1];
-        float floatval[maxcall];
-        int intval[maxcall];
+        unsigned floatpos[yb_cmaxarguments + 1], intpos[yb_cmaxarguments + 1], strpos[yb_cmaxarguments + 1];
+        float floatval[yb_cmaxarguments];
+        int intval[yb_cmaxarguments];
         floatpos[0] = intpos[0] = strpos[0] = 0;
         std::size_t textsize = 1;
         unsigned texts = 0;
@@ -323,7 +338,7 @@ public:
 
     int assign(const yb_cassign& a, yb_lex& lex)
     {
-        slot stack[maxstack];
+        slot stack[yb_cmaxdepth];
         slot* sp = stack;
         yb_holder* target = nullptr;
         if (a.array) {
@@ -347,7 +362,7 @@ public:
 
     int branch(const yb_cbranch& b)
     {
-        slot stack[maxstack];
+        slot stack[yb_cmaxdepth];
         slot* sp = stack;
         run(b.left, sp);
         run(b.right, sp);
@@ -367,7 +382,7 @@ public:
     {
         const yb_cfor& f = s.u.loop;
         // The start and the limit stay below the step's own stack.
-        slot stack[maxstack + 2];
+        slot stack[yb_cmaxdepth + 2];
         slot* sp = stack;
         run(f.start, sp);
         run(f.limit, sp);
@@ -458,6 +473,10 @@ public:
             int which = dispatch(s, returnto, lex);
             made.release();
             return which;
+        } catch (const yb_craise& r) {
+            made.release();
+            failure = r;
+            return raised;
         } catch (...) {
             made.release();
             return guardfailed;
@@ -472,6 +491,7 @@ public:
         case yb_ckind::next: return next(s.u.next);
         case yb_ckind::loop: return loop(s);
         case yb_ckind::gosub: return gosub(s);
+        case yb_ckind::print: return print(s);
         case yb_ckind::ret: {
             std::streampos pos;
             if (!basic.popgosub(&pos))
@@ -483,9 +503,62 @@ public:
         }
     }
 
+    // PRINT: every value first, so that a guard failing leaves nothing
+    // written for the text path to write again; then the values, each only
+    // to a stream in a good state, as the text writes them.
+    int print(const yb_cstatement& s)
+    {
+        const yb_cprint& p = s.u.print;
+        std::ostream* out = basic.out;
+        if (!out)
+            return guardfailed;
+        slot values[yb_cmaxprintitems];
+        const yb_cprintitem* items = program.printitems.data() + p.firstitem;
+        for (unsigned k = 0; k < p.count; ++k) {
+            slot stack[yb_cmaxdepth];
+            slot* sp = stack;
+            run(items[k].value, sp);
+            values[k] = sp[-1];
+        }
+        std::uint32_t at = s.resume[0];
+        try {
+            for (unsigned k = 0; k < p.count; ++k) {
+                const yb_cprintitem& item = items[k];
+                at = item.end;
+                tabs(*out, item.tabs);
+                if (!yb_print::writable(out))
+                    throw yb_craise{yb_err81, at, nullptr};
+                switch (item.value.type) {
+                case isa_int: yb_print::number(*out, values[k].i); break;
+                case isa_float: yb_print::number(*out, values[k].f); break;
+                default: yb_print::text(*out, values[k].text);
+                }
+            }
+            at = s.resume[0];
+            tabs(*out, p.trailingtabs);
+            if (p.newline) {
+                out->put(yb_const_lf);
+                out->flush();
+            }
+        } catch (const yb_craise&) {
+            throw;
+        } catch (...) {
+            // The host's stream threw: the exception goes on to the host.
+            throw yb_craise{0, at, std::current_exception()};
+        }
+        return 0;
+    }
+
+    static void tabs(std::ostream& out, unsigned count)
+    {
+        for (unsigned k = 0; k < count; ++k)
+            out.put(yb_const_tab);
+    }
+
+    // What the last statement raised.
+    yb_craise failure{};
+
 private:
-    static const unsigned maxstack = 16;
-    static const unsigned maxcall = 8;
     yb_ybasic& basic;
     const yb_compiledprogram& program;
     texts made;
@@ -540,6 +613,25 @@ bool yb_tier::allowed(const yb_ybasic& basic)
     return basic.compiling && basic.stepmode != 1 && basic.stopcode != BREAKBEFOREOPERATOR;
 }
 
+// A statement failed after it changed something: the interpreter and the
+// lexer are put as the text path leaves them when it fails there, and the
+// failure goes on to the run loop.
+void yb_tier::raisefrom(yb_lex& lex, const yb_cstatement& s, const yb_craise& r, bool counted)
+{
+    yb_ybasic& basic = *lex.basic;
+    if (counted)
+        --basic.remaining;
+    if (s.keyword) {
+        basic.curoperator = s.keyword;
+        basic.stopcode = 0;
+    }
+    lex.memory->setoffset(r.at);
+    lex.get_lex();
+    if (r.thrown)
+        std::rethrow_exception(r.thrown);
+    yb_errorgeneration(r.code);
+}
+
 bool yb_tier::run(yb_lex& lex)
 {
     yb_ybasic& basic = *lex.basic;
@@ -570,6 +662,8 @@ bool yb_tier::run(yb_lex& lex)
         int which = c.execute(*st, &returnto, lex);
         if (which == guardfailed)
             break;
+        if (which == raised)
+            raisefrom(lex, *st, c.failure, counted);
         if (st->kind != yb_ckind::ret && st->resume[which] == yb_cstatement::unknown) {
             // Where the text goes on is not known yet: the text path runs
             // the statement and learns it, and it is compiled again.

@@ -10,8 +10,8 @@
 //   translated from those records into a yb_cstatement: variables resolved
 //   to their value slots, literals converted, every operation typed, jumps
 //   resolved to offsets, the pure built-ins called directly.  A statement the
-//   tier does not know (PRINT, INPUT, DIM, files, a host function's call...)
-//   is not translated and always runs from its text.
+//   tier does not know (PRINT to a file, INPUT, DIM, files, a host
+//   function's call...) is not translated and always runs from its text.
 // - A chain of compiled statements then runs back to back, each naming the
 //   statement that follows it.  The lexer stands still meanwhile; when the
 //   chain ends, the stream is put at the offset where the text path would
@@ -24,7 +24,10 @@
 //   guard fails inside a statement (division by zero, an index out of range,
 //   RETURN without GOSUB, the GOSUB stack full): such a statement has changed
 //   nothing yet, and the text path runs it again and raises the error where
-//   the text raises it.
+//   the text raises it.  A statement that has written output when it fails
+//   (PRINT to a stream gone bad) cannot run again: it raises the error
+//   itself, with the lexer put where the text path stands when it raises
+//   it.
 // - In step mode (the run stops at every line end) nothing compiled runs.
 #ifndef YB_COMPILED_H
 #define YB_COMPILED_H
@@ -38,12 +41,20 @@
 
 class yb_lex;
 class yb_ybasic;
+
+// The bounds of compiled code, for the compiler and the chain alike: slots
+// of an expression's operand stack, arguments of a call, items of a PRINT.
+// A statement beyond them runs from its text.
+const unsigned yb_cmaxdepth = 16;
+const unsigned yb_cmaxarguments = 8;
+const unsigned yb_cmaxprintitems = 16;
 class yb_operator;
 class yb_vararray;
 class yb_varone;
 class yb_type_string;
 struct yb_lexentry;
 struct yb_exprrecord;
+struct yb_craise;
 
 // One instruction of a typed expression.  The operands live on a small
 // stack of int, float or string slots; the types are known when it is
@@ -132,7 +143,25 @@ struct yb_cnext {
     } step, limit;
 };
 
-enum class yb_ckind : std::uint8_t { assign, branch, loop, next, jump, gosub, ret, pass };
+// One item of a compiled PRINT: the TABs of the commas in front of it, its
+// value, and where the lexeme after it begins (where the text path stands
+// when it writes the value).
+struct yb_cprintitem {
+    yb_cexpr value;
+    std::uint32_t end;
+    std::uint8_t tabs;
+};
+
+// PRINT to the console: its items (in the program's item list), then the
+// TABs of trailing commas and, unless a separator ends it, a line end.
+struct yb_cprint {
+    std::uint32_t firstitem;
+    std::uint8_t count;
+    std::uint8_t trailingtabs;
+    bool newline;
+};
+
+enum class yb_ckind : std::uint8_t { assign, branch, loop, next, jump, gosub, ret, pass, print };
 
 struct yb_cstatement {
     yb_ckind kind;
@@ -159,6 +188,7 @@ struct yb_cstatement {
         yb_cbranch branch;
         yb_cfor loop;
         yb_cnext next;
+        yb_cprint print;
         std::uint32_t returnto; // GOSUB: where its RETURN lands
     } u;
 };
@@ -190,11 +220,13 @@ class yb_compiledprogram {
 public:
     std::vector<yb_cstatement, yb_countedallocator<yb_cstatement>> statements;
     std::vector<yb_cinstr, yb_countedallocator<yb_cinstr>> code;
+    std::vector<yb_cprintitem, yb_countedallocator<yb_cprintitem>> printitems;
 
     void clear()
     {
         decltype(statements)().swap(statements);
         decltype(code)().swap(code);
+        decltype(printitems)().swap(printitems);
     }
 };
 
@@ -220,6 +252,7 @@ private:
     static std::uint32_t attempt(yb_lex& lex, std::uint32_t entry, std::uint32_t offset);
     static std::uint32_t compile(yb_lex& lex, std::uint32_t entry, std::uint32_t offset);
     static bool bind(yb_ybasic& basic, yb_cstatement& s);
+    [[noreturn]] static void raisefrom(yb_lex& lex, const yb_cstatement& s, const yb_craise& r, bool counted);
     static bool allowed(const yb_ybasic& basic);
 };
 

@@ -13,6 +13,7 @@
 #include "../foundation/yb_err.h"
 #include "../lexer/yb_par.h"
 #include "yb_floatchars.h"
+#include "yb_print.h"
 #include "yb_var.h"
 
 namespace {
@@ -107,7 +108,7 @@ float cfloat(const std::string& text)
 
 void checkstream(std::ostream* os)
 {
-    if (!os || !os->good())
+    if (!yb_print::writable(os))
         yb_errorgeneration(yb_err81);
 }
 
@@ -185,21 +186,21 @@ void yb_str::cast(char** out) { *out = text.getdata(); }
 std::ostream* yb_int::tostream(std::ostream* os)
 {
     checkstream(os);
-    *os << value;
+    yb_print::number(*os, value);
     return os;
 }
 
 std::ostream* yb_float::tostream(std::ostream* os)
 {
     checkstream(os);
-    *os << value;
+    yb_print::number(*os, value);
     return os;
 }
 
 std::ostream* yb_str::tostream(std::ostream* os)
 {
     checkstream(os);
-    os->write(text.getdata(), std::strlen(text.getdata()));
+    yb_print::text(*os, text.getdata());
     return os;
 }
 
