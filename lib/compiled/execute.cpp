@@ -23,11 +23,10 @@ struct slot {
     unsigned length;
 };
 
-// What a statement tells the chain: go on at resume[0] or resume[1], leave
-// in front of it because a guard failed (nothing has changed), or raise
-// what the statement raised after it changed something.
+// What a statement tells the chain: go on at resume[0] or resume[1], or
+// leave in front of it because a guard failed (nothing has changed).  A
+// statement that fails after it changed something raises its error itself.
 const int guardfailed = -1;
-const int raised = -2;
 
 // A guard failed in an expression: the statement runs from its text.
 struct guard {};
@@ -83,15 +82,6 @@ bool stringrelation(const slot& l, const slot& r, int code)
 }
 
 } // namespace
-
-// A statement that fails once it has written output cannot run again from
-// its text: it fails here, with the error code (or the exception its stream
-// threw) and the offset of the lexeme the text path stands on then.
-struct yb_craise {
-    unsigned code;
-    std::uint32_t at;
-    std::exception_ptr thrown;
-};
 
 class yb_tier::chain {
 public:
@@ -473,12 +463,10 @@ public:
             int which = dispatch(s, returnto, lex);
             made.release();
             return which;
-        } catch (const yb_craise& r) {
-            made.release();
-            failure = r;
-            return raised;
         } catch (...) {
             made.release();
+            if (raising)
+                raise(lex, s);
             return guardfailed;
         }
     }
@@ -491,7 +479,7 @@ public:
         case yb_ckind::next: return next(s.u.next);
         case yb_ckind::loop: return loop(s);
         case yb_ckind::gosub: return gosub(s);
-        case yb_ckind::print: return print(s);
+        case yb_ckind::print: return print(s, lex);
         case yb_ckind::ret: {
             std::streampos pos;
             if (!basic.popgosub(&pos))
@@ -505,8 +493,10 @@ public:
 
     // PRINT: every value first, so that a guard failing leaves nothing
     // written for the text path to write again; then the values, each only
-    // to a stream in a good state, as the text writes them.
-    int print(const yb_cstatement& s)
+    // to a stream in a good state, as the text writes them.  Kept out of
+    // the dispatch, whose frame it would grow.
+    // Kept out of the dispatch, whose frame it would grow.
+    [[gnu::noinline]] int print(const yb_cstatement& s, yb_lex& lex)
     {
         const yb_cprint& p = s.u.print;
         std::ostream* out = basic.out;
@@ -520,33 +510,48 @@ public:
             run(items[k].value, sp);
             values[k] = sp[-1];
         }
-        std::uint32_t at = s.resume[0];
-        try {
-            for (unsigned k = 0; k < p.count; ++k) {
-                const yb_cprintitem& item = items[k];
-                at = item.end;
-                tabs(*out, item.tabs);
-                if (!yb_print::writable(out))
-                    throw yb_craise{yb_err81, at, nullptr};
-                switch (item.value.type) {
-                case isa_int: yb_print::number(*out, values[k].i); break;
-                case isa_float: yb_print::number(*out, values[k].f); break;
-                default: yb_print::text(*out, values[k].text);
-                }
+        // From here on a failure is the statement's own: it has written.  A
+        // stream gone bad fails as the value classes fail, with 81; one that
+        // throws passes its exception on.
+        raising = true;
+        for (unsigned k = 0; k < p.count; ++k) {
+            const yb_cprintitem& item = items[k];
+            raisingat = item.end;
+            tabs(*out, item.tabs);
+            if (!yb_print::writable(out))
+                yb_errorgeneration(yb_err81);
+            switch (item.value.type) {
+            case isa_int: yb_print::number(*out, values[k].i); break;
+            case isa_float: yb_print::number(*out, values[k].f); break;
+            default: yb_print::text(*out, values[k].text);
             }
-            at = s.resume[0];
-            tabs(*out, p.trailingtabs);
-            if (p.newline) {
-                out->put(yb_const_lf);
-                out->flush();
-            }
-        } catch (const yb_craise&) {
-            throw;
-        } catch (...) {
-            // The host's stream threw: the exception goes on to the host.
-            throw yb_craise{0, at, std::current_exception()};
         }
+        raisingat = s.resume[0];
+        tabs(*out, p.trailingtabs);
+        if (p.newline) {
+            out->put(yb_const_lf);
+            out->flush();
+        }
+        raising = false;
         return 0;
+    }
+
+    // A statement that fails once it has written output cannot run again
+    // from its text: the interpreter and the lexer are put as the text path
+    // leaves them when it fails there (the lexeme at raisingat read), and the
+    // exception in flight goes on to the run loop.
+    [[noreturn, gnu::noinline]] void raise(yb_lex& lex, const yb_cstatement& s)
+    {
+        raising = false;
+        if (basic.attention.load(std::memory_order_relaxed))
+            --basic.remaining;
+        if (s.keyword) {
+            basic.curoperator = s.keyword;
+            basic.stopcode = 0;
+        }
+        lex.memory->setoffset(raisingat);
+        lex.get_lex();
+        throw;
     }
 
     static void tabs(std::ostream& out, unsigned count)
@@ -555,8 +560,10 @@ public:
             out.put(yb_const_tab);
     }
 
-    // What the last statement raised.
-    yb_craise failure{};
+    // Set while a statement can no longer run again from its text, and
+    // where the text path stands meanwhile.
+    bool raising = false;
+    std::uint32_t raisingat = 0;
 
 private:
     yb_ybasic& basic;
@@ -613,25 +620,6 @@ bool yb_tier::allowed(const yb_ybasic& basic)
     return basic.compiling && basic.stepmode != 1 && basic.stopcode != BREAKBEFOREOPERATOR;
 }
 
-// A statement failed after it changed something: the interpreter and the
-// lexer are put as the text path leaves them when it fails there, and the
-// failure goes on to the run loop.
-void yb_tier::raisefrom(yb_lex& lex, const yb_cstatement& s, const yb_craise& r, bool counted)
-{
-    yb_ybasic& basic = *lex.basic;
-    if (counted)
-        --basic.remaining;
-    if (s.keyword) {
-        basic.curoperator = s.keyword;
-        basic.stopcode = 0;
-    }
-    lex.memory->setoffset(r.at);
-    lex.get_lex();
-    if (r.thrown)
-        std::rethrow_exception(r.thrown);
-    yb_errorgeneration(r.code);
-}
-
 bool yb_tier::run(yb_lex& lex)
 {
     yb_ybasic& basic = *lex.basic;
@@ -662,8 +650,6 @@ bool yb_tier::run(yb_lex& lex)
         int which = c.execute(*st, &returnto, lex);
         if (which == guardfailed)
             break;
-        if (which == raised)
-            raisefrom(lex, *st, c.failure, counted);
         if (st->kind != yb_ckind::ret && st->resume[which] == yb_cstatement::unknown) {
             // Where the text goes on is not known yet: the text path runs
             // the statement and learns it, and it is compiled again.

@@ -54,7 +54,6 @@ class yb_varone;
 class yb_type_string;
 struct yb_lexentry;
 struct yb_exprrecord;
-struct yb_craise;
 
 // One instruction of a typed expression.  The operands live on a small
 // stack of int, float or string slots; the types are known when it is
@@ -252,7 +251,6 @@ private:
     static std::uint32_t attempt(yb_lex& lex, std::uint32_t entry, std::uint32_t offset);
     static std::uint32_t compile(yb_lex& lex, std::uint32_t entry, std::uint32_t offset);
     static bool bind(yb_ybasic& basic, yb_cstatement& s);
-    [[noreturn]] static void raisefrom(yb_lex& lex, const yb_cstatement& s, const yb_craise& r, bool counted);
     static bool allowed(const yb_ybasic& basic);
 };
 
