@@ -687,16 +687,23 @@ bool yb_tiercompiler::statementend(const yb_lexentry* e) const
     return e->generation == basic.tablegeneration && e->classified == lex_operator;
 }
 
-// PRINT to the console: for each item the TABs of the commas in front of
-// it, its value and where it ends.  The statement ends where the text path
-// hands back to the run loop; a separator just in front of that keeps the
-// line open.  PRINT # to a file is left to the text.
+// PRINT [# channel]: the channel's number, then for each item the TABs of
+// the commas in front of it, its value and where it ends.  The statement
+// ends where the text path hands back to the run loop; a separator just in
+// front of that keeps the line open.
 bool yb_tiercompiler::print()
 {
     std::uint32_t offset = entry().end;
     const yb_lexentry* first = entryat(offset);
-    if (!first || (!first->name && first->kind == lex_sharp))
+    if (!first)
         return false;
+    s.u.print.tochannel = !first->name && first->kind == lex_sharp;
+    if (s.u.print.tochannel) {
+        const yb_exprrecord* number = recordat(first->end);
+        if (!number || !expression(*number, 1, &s.u.print.channel) || s.u.print.channel.type == isa_string)
+            return false;
+        offset = number->end;
+    }
     for (;;) {
         unsigned tabs = 0;
         bool separated = false;

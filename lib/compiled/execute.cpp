@@ -499,7 +499,7 @@ public:
     [[gnu::noinline]] int print(const yb_cstatement& s, yb_lex& lex)
     {
         const yb_cprint& p = s.u.print;
-        std::ostream* out = basic.out;
+        std::ostream* out = p.tochannel ? channel(p.channel) : basic.out;
         if (!out)
             return guardfailed;
         slot values[yb_cmaxprintitems];
@@ -552,6 +552,16 @@ public:
         lex.memory->setoffset(raisingat);
         lex.get_lex();
         throw;
+    }
+
+    // The open channel of the number the expression gives, converted as
+    // the text converts it; null where the text path raises an error.
+    std::ostream* channel(const yb_cexpr& number)
+    {
+        slot stack[yb_cmaxdepth];
+        slot* sp = stack;
+        run(number, sp);
+        return basic.getchannel(number.type == isa_int ? stack[0].i : yb_floattoint(stack[0].f));
     }
 
     static void tabs(std::ostream& out, unsigned count)

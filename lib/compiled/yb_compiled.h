@@ -10,8 +10,8 @@
 //   translated from those records into a yb_cstatement: variables resolved
 //   to their value slots, literals converted, every operation typed, jumps
 //   resolved to offsets, the pure built-ins called directly.  A statement the
-//   tier does not know (PRINT to a file, INPUT, DIM, files, a host
-//   function's call...) is not translated and always runs from its text.
+//   tier does not know (INPUT, DIM, OPEN, a host function's call...) is not
+//   translated and always runs from its text.
 // - A chain of compiled statements then runs back to back, each naming the
 //   statement that follows it.  The lexer stands still meanwhile; when the
 //   chain ends, the stream is put at the offset where the text path would
@@ -151,9 +151,12 @@ struct yb_cprintitem {
     std::uint8_t tabs;
 };
 
-// PRINT to the console: its items (in the program's item list), then the
-// TABs of trailing commas and, unless a separator ends it, a line end.
+// PRINT: the channel's number (PRINT #; none: the console), its items (in
+// the program's item list), then the TABs of trailing commas and, unless a
+// separator ends it, a line end.
 struct yb_cprint {
+    yb_cexpr channel;
+    bool tochannel;
     std::uint32_t firstitem;
     std::uint8_t count;
     std::uint8_t trailingtabs;
@@ -209,6 +212,10 @@ void yb_eachexpr(yb_cstatement& s, F f)
         f(s.u.loop.start);
         f(s.u.loop.limit);
         f(s.u.loop.step);
+        break;
+    case yb_ckind::print:
+        if (s.u.print.tochannel)
+            f(s.u.print.channel);
         break;
     default: break;
     }

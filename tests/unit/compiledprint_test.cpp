@@ -4,6 +4,8 @@
 // the error.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -92,6 +94,40 @@ TEST(CompiledPrint, WritesAndFailsAsTheTextDoes)
         std::string text = trace(c, false);
         EXPECT_EQ(trace(c, true), text) << c.name;
         EXPECT_NE(text.find(c.expect), std::string::npos) << c.name << ": " << text;
+    }
+}
+
+// A program that writes a file: the trace of its runs and the file's text.
+std::string filetrace(const std::string& body, bool compiled)
+{
+    std::string path = ::testing::TempDir() + "compiledprint.txt";
+    std::remove(path.c_str());
+    std::string source = "OPEN \"" + path + "\" FOR OUTPUT AS FILE #2\n" + body;
+    printcase c{"file", source.c_str(), 100000, false, ""};
+    std::string t = trace(c, compiled);
+    std::ifstream file(path, std::ios_base::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::remove(path.c_str());
+    return t + " file '" + text.str() + "'";
+}
+
+TEST(CompiledPrint, ToAFileAsTheTextDoes)
+{
+    const struct {
+        const char* body;
+        const char* expect;
+    } bodies[] = {
+        {"FOR I% = 1 TO 6\nPRINT #2, I%; \"-\"; I% * 0.25\nPRINT #1 + 1.2; I%,\nNEXT I%\nCLOSE #2\n", "\t6-1.5\n6\t"},
+        // Closed half way: error 38 at the PRINT, and again when the run
+        // goes on.
+        {"FOR I% = 1 TO 6\nIF I% = 4 THEN CLOSE #2\nPRINT #2, I%\nNEXT I%\n", "error 38"},
+        {"FOR I% = 1 TO 6\nPRINT #2, \"x\" + \"y\" + \"z\"; 7 / (3 - I%)\nNEXT I%\nCLOSE #2\n", "error 1"},
+    };
+    for (const auto& b : bodies) {
+        std::string text = filetrace(b.body, false);
+        EXPECT_EQ(filetrace(b.body, true), text) << b.body;
+        EXPECT_NE(text.find(b.expect), std::string::npos) << b.body << ": " << text;
     }
 }
 
