@@ -342,3 +342,21 @@ test('the session has a memory limit, and a program past it ends with error 91',
   const stored = Number(value(event, 'I%'));
   assert.ok(stored > 500 && stored < 1024, `about 64 MB of 64 KB texts stored (${stored})`);
 });
+
+// The JavaScript block of README runs as written: its require of
+// ./ybasic.js is the build in web/dist, its text a small program.
+test('the JavaScript example of README runs', async () => {
+  const readme = readFileSync(join(root, 'README.md'), 'utf8');
+  const block = readme.match(/```js\n([\s\S]*?)```/);
+  assert.ok(block, 'README has a JavaScript block');
+  const logged = [];
+  const requireDist = (name) => {
+    assert.equal(name, './ybasic.js');
+    return () => loadYBasic();
+  };
+  const AsyncFunction = (async () => {}).constructor;
+  const example = new AsyncFunction('require', 'console', 'text', block[1]);
+  await example(requireDist, { log: (...parts) => logged.push(parts.join(' ')) },
+    'INPUT N$\nINPUT K\nPRINT "Hello, "; N$; K * 2\n');
+  assert.equal(logged.join('\n'), 'Hello, Ada10\n');
+});
