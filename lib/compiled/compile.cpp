@@ -444,7 +444,7 @@ bool yb_tiercompiler::keyword()
     if (h == &yb_lex::op_else) {
         s.kind = yb_ckind::pass;
         std::size_t end;
-        if (!cache.findskip(after, 2, &end))
+        if (!cache.findskip(after, yb_lexcache::skipelse, &end))
             return false;
         s.resume[0] = static_cast<std::uint32_t>(end);
         return true;
@@ -545,7 +545,7 @@ bool yb_tiercompiler::branch()
     s.resume[0] = ifafter;
     std::size_t end;
     if (!after->name && after->kind == lex_eol) {
-        if (cache.findskip(after->end, 1, &end))
+        if (cache.findskip(after->end, yb_lexcache::skipiffalse, &end))
             s.resume[1] = static_cast<std::uint32_t>(end);
     } else {
         lineend(after->end, &s.resume[1]);
@@ -653,7 +653,7 @@ bool yb_tiercompiler::loop()
     s.resume[0] = body;
     std::size_t end;
     const yb_lexentry* first = entryat(body);
-    if (first && cache.findskip(first->end, 3, &end, basic.tablegeneration))
+    if (first && cache.findskip(first->end, yb_lexcache::skiploop, &end, basic.tablegeneration))
         s.resume[1] = static_cast<std::uint32_t>(end);
     return true;
 }

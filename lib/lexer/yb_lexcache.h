@@ -199,11 +199,16 @@ public:
     std::vector<yb_exprrecord, yb_countedallocator<yb_exprrecord>> exprs;
     yb_compiledprogram compiled;
 
+    // The forward scans the text path makes and the cache remembers: a
+    // false IF's block (to its ELSE or ENDIF), an ELSE block (to its ENDIF),
+    // and a loop that is not entered (past its NEXT).
+    enum skipkind : unsigned { skipiffalse = 1, skipelse = 2, skiploop = 3 };
+
     // Where a skip of the given kind that begins at offset ends.  A skip of
     // an IF or ELSE block reads only text, so its end never changes; the
     // skip of a loop that is not entered also depends on how the names after
     // NEXT are classified, and holds for the tables' generation given.
-    bool findskip(std::size_t offset, unsigned kind, std::size_t* end, std::uint64_t generation = 0) const
+    bool findskip(std::size_t offset, skipkind kind, std::size_t* end, std::uint64_t generation = 0) const
     {
         auto i = skips.find(offset * 4 + kind);
         if (i == skips.end() || i->second.generation != generation)
@@ -211,7 +216,7 @@ public:
         *end = i->second.end;
         return true;
     }
-    void addskip(std::size_t offset, unsigned kind, std::size_t end, std::uint64_t generation = 0)
+    void addskip(std::size_t offset, skipkind kind, std::size_t end, std::uint64_t generation = 0)
     {
         skips[offset * 4 + kind] = skipend{end, generation};
     }

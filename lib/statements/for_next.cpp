@@ -63,7 +63,7 @@ void yb_lex::op_for()
 void yb_lex::skipforloop(const yb_type_name& key, bool scalar)
 {
     std::streampos start = getptr();
-    const unsigned skipkind = 3;
+    const yb_lexcache::skipkind skipkind = yb_lexcache::skiploop;
     std::size_t end;
     yb_lexcache* known = scalar ? usablecache() : nullptr;
     if (known && known->findskip(static_cast<std::size_t>(start), skipkind, &end, basic->tablegeneration)) {

@@ -78,7 +78,7 @@ void yb_lex::op_else()
 void yb_lex::skipifblock(const yb_keyword* first, const yb_keyword* second)
 {
     std::streampos start = getptr();
-    const unsigned skipkind = second ? 1 : 2;
+    const yb_lexcache::skipkind skipkind = second ? yb_lexcache::skipiffalse : yb_lexcache::skipelse;
     std::size_t end;
     yb_lexcache* known = usablecache();
     if (known && known->findskip(static_cast<std::size_t>(start), skipkind, &end)) {
