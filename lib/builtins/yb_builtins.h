@@ -29,6 +29,13 @@ char* yb_fun_digit2hexstr(YB_BUILTIN_ARGS);
 
 #undef YB_BUILTIN_ARGS
 
+class yb_userfun;
+
+// Whether the function is one of the library's built-ins that only compute
+// from their arguments (not RND, DAT$ or CLK$, and not a host function or
+// one that replaced a built-in): calling it changes nothing.
+bool yb_ispurebuiltin(const yb_userfun* fun);
+
 // Registers the 18 built-ins in their fixed order.
 void yb_registerbuiltins(yb_ybasic* basic);
 

@@ -2,7 +2,6 @@
 // recorded when it ran the statement: nothing here reads the program text
 // again except the lexemes the cache already holds.
 #include <cstring>
-#include <initializer_list>
 
 #include "../builtins/yb_builtins.h"
 #include "../interpreter/ybasic.h"
@@ -23,41 +22,27 @@ void* valueslot(yb_var* value, std::uint8_t* type)
     }
 }
 
-// Whether p is one of the functions listed.
-template <class F>
-bool listed(F p, std::initializer_list<F> functions)
-{
-    for (F known : functions)
-        if (p == known)
-            return true;
-    return false;
-}
-
 // The built-ins a compiled expression calls directly: they only compute
 // from their arguments.  A host function, or one that replaced a built-in,
 // is called from the text.
 bool purebuiltin(yb_userfun* fun, yb_cinstr* call, std::uint8_t* type)
 {
+    if (!yb_ispurebuiltin(fun))
+        return false;
     if (auto* f = dynamic_cast<yb_userfunfloat*>(fun)) {
         call->op = yb_cinstr::callfloat;
         call->arg.ff = f->function();
         *type = isa_float;
-        return listed(call->arg.ff, {yb_fun_abs, yb_fun_sin, yb_fun_cos, yb_fun_atn, yb_fun_sqr, yb_fun_exp,
-                                     yb_fun_log, yb_fun_log10, str2flo});
-    }
-    if (auto* i = dynamic_cast<yb_userfunint*>(fun)) {
+    } else if (auto* i = dynamic_cast<yb_userfunint*>(fun)) {
         call->op = yb_cinstr::callint;
         call->arg.fi = i->function();
         *type = isa_int;
-        return listed(call->arg.fi, {yb_fun_int, yb_fun_sgn, yb_fun_len, str2int});
-    }
-    if (auto* t = dynamic_cast<yb_userfunstring*>(fun)) {
+    } else {
         call->op = yb_cinstr::callstr;
-        call->arg.fs = t->function();
+        call->arg.fs = static_cast<yb_userfunstring*>(fun)->function();
         *type = isa_string;
-        return !t->keeps() && listed(call->arg.fs, {yb_fun_digit2str, yb_fun_digit2hexstr});
     }
-    return false;
+    return true;
 }
 
 // Whether the instruction reads the scalar slot (or calls a function).

@@ -373,6 +373,37 @@ std::vector<Variable> Interpreter::variables()
     });
 }
 
+std::vector<GosubFrame> Interpreter::gosubStack()
+{
+    return impl->guard([&] {
+        std::vector<GosubFrame> frames;
+        for (const yb_gosubframe& f : impl->basic.gosubframes())
+            frames.push_back(GosubFrame{f.line, static_cast<std::size_t>(std::streamoff(f.returnto))});
+        return frames;
+    });
+}
+
+std::vector<LoopFrame> Interpreter::loops()
+{
+    return impl->guard([&] {
+        std::vector<LoopFrame> frames;
+        for (yb_forframe& f : impl->basic.forframes())
+            frames.push_back(LoopFrame{std::move(f.counter), std::move(f.limit), std::move(f.step), f.line});
+        return frames;
+    });
+}
+
+Value Interpreter::evaluate(std::string_view expression, bool hostCalls)
+{
+    std::string text(expression);
+    return impl->guard([&] {
+        yb_evalresult r = impl->basic.evalexpr(text.c_str(), hostCalls);
+        if (r.type == isa_string)
+            return Value(std::move(r.text));
+        return r.type == isa_int ? Value(r.i) : Value(r.f);
+    });
+}
+
 void Interpreter::setBudget(unsigned long long statements) { impl->basic.setbudget(statements); }
 unsigned long long Interpreter::budgetUsed() const { return impl->basic.budgetused(); }
 void Interpreter::interrupt() noexcept { impl->basic.interrupt(); }

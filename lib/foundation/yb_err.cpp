@@ -103,6 +103,7 @@ const char* const yb_errmessage[yb_errmessagecount] = {
     "Time limit reached",
     "Statement limit reached",
     "Statement interrupted",
+    "Function call not allowed here",
 };
 
 void yb_err::release(std::ostream* os, const char* const* table) const

@@ -36,9 +36,10 @@ const unsigned yb_errfiledenied = 92;         // the host's file policy refused 
 const unsigned yb_errtimelimit = 93;          // a host's time limit ended the run
 const unsigned yb_errstatementlimit = 94;     // a host's statement limit ended the run
 const unsigned yb_errinterrupted = 95;        // a statement still ran long after an interrupt
+const unsigned yb_errnocall = 96;             // an evaluation for the host met a call it may not make
 
-// Number of texts in the shipped table: codes 0 to 95.
-const unsigned yb_errmessagecount = 96;
+// Number of texts in the shipped table: codes 0 to 96.
+const unsigned yb_errmessagecount = 97;
 
 // The shipped message table, indexed by code.
 extern const char* const yb_errmessage[yb_errmessagecount];

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "../builtins/yb_builtins.h"
+#include "../statements/yb_forlabel.h"
 
 namespace {
 
@@ -328,6 +329,7 @@ void yb_ybasic::putfor(yb_label* record, std::uint64_t hash)
 {
     std::unique_ptr<yb_label> owned(record);
     ++jumpgeneration;
+    static_cast<yb_forlabel*>(record)->sequence = ++forsequence;
     yb_replacecommon<yb_label>(record, yb_tablekey(yb_type_namestatic(record->getdata(), record->getcount()), hash),
                                fortable);
     owned.release();

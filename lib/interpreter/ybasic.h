@@ -74,6 +74,31 @@ struct yb_varinfo {
     std::vector<unsigned> sizes; // an array's dimensions
 };
 
+// A GOSUB that has not returned yet, as gosubframes reports it: the line it
+// was called from (1-based) and the stream position its RETURN goes back to.
+struct yb_gosubframe {
+    unsigned line;
+    std::streampos returnto;
+};
+
+// A FOR loop that has not ended, as forframes reports it: its counter's
+// name, its limit and step as PRINT writes them, and the line of the FOR.
+struct yb_forframe {
+    std::string counter;
+    std::string limit;
+    std::string step;
+    unsigned line;
+};
+
+// A value evalexpr computed: its type code (isa_float 0, isa_int 1,
+// isa_string 2), the value as PRINT writes it, and a number's value.
+struct yb_evalresult {
+    int type;
+    std::string text;
+    float f;
+    int i;
+};
+
 // The DATA pool, a stream whose text is charged as it grows.
 class yb_datapool : public std::basic_stringstream<char, std::char_traits<char>, yb_countedallocator<char>>,
                     public yb_counted {
@@ -148,6 +173,19 @@ public:
     const unsigned* getarraysize(const char* name, unsigned* count);
     // Every scalar, then every array, each group sorted by name.
     std::vector<yb_varinfo> listvars();
+    // What a debugger shows between runs (while a program runs: error 90).
+    // The GOSUBs that have not returned, the innermost first.
+    std::vector<yb_gosubframe> gosubframes();
+    // The FOR loops begun and not ended (their counters still pass the
+    // loop's test; a loop over an element counts as not ended), the latest
+    // begun first.
+    std::vector<yb_forframe> forframes();
+    // Evaluates the text, one expression of the dialect, in the program's
+    // state: variables, elements, operators and the built-ins that only
+    // compute from their arguments; any other function (a host function,
+    // RND, DAT$, CLK$) only when hostcalls is true, else error 96.  Errors
+    // are the usual yb_err; nothing of the program changes.
+    yb_evalresult evalexpr(const char* text, bool hostcalls = false);
 
     // At most this many statements per run call (0: no budget); run returns
     // BUDGETEND in front of the statement beyond them.
@@ -293,6 +331,8 @@ private:
     void closeallchannels();
     void pushgosub(std::streampos pos);
     bool gosubroom() const { return gosubstack.getcount() < yb_maxgosubdepth; }
+    // The line of a position of the program stream, which is left as it was.
+    unsigned lineof(std::streampos pos);
     bool popgosub(std::streampos* pos);
     void putfor(yb_label* record);
     // The same, with the table hash of the record's name known.
@@ -341,6 +381,9 @@ private:
     std::uint64_t jumpgeneration;
     // Grows whenever the label table changes.
     std::uint64_t labelgeneration = 0;
+    // Numbers the loop records as they are made, so that the latest begun
+    // is known.
+    std::uint64_t forsequence = 0;
     // Whether statements may run compiled (setcompiled).
     bool compiling = true;
     bool running;

@@ -10,6 +10,7 @@
 // which raises that error exactly where the text does.
 #include <memory>
 
+#include "../builtins/yb_builtins.h"
 #include "../interpreter/ybasic.h"
 #include "yb_lex.h"
 
@@ -184,6 +185,8 @@ void yb_lex::record(yb_exprop::code op)
 // as expressions of their own.
 void yb_lex::recordedcall(yb_userfun* fun, yb_holder* result)
 {
+    if (purecalls && !yb_ispurebuiltin(fun))
+        yb_errorgeneration(yb_errnocall);
     yb_exprrecord* outer = recorder;
     if (outer) {
         outer->never = true;

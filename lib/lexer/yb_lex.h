@@ -95,6 +95,9 @@ public:
     // Current position of the stream: just behind the current lexeme.
     std::streampos getptr() const;
     void putbacklex();
+    // For an evaluation on the host's behalf: from here on a call of anything
+    // but a built-in that only computes from its arguments is yb_errnocall.
+    void onlypurecalls() { purecalls = true; }
     // After a failed statement: when the current lexeme is the line end that
     // ended it and the stream has just passed it, stands in front of it, so
     // that the lines around the stream are those of the failed statement.
@@ -287,6 +290,7 @@ private:
     void jumpslow(std::streampos pos);
     // The expression being recorded, null when none is.
     yb_exprrecord* recorder = nullptr;
+    bool purecalls = false;
     template <class F>
     bool replayed(const yb_exprrecord& code, F body);
     bool replayinto(const yb_exprrecord& code, yb_holder* result);

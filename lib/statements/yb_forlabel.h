@@ -24,6 +24,8 @@ public:
     yb_var* limit;
     yb_var* step;
     yb_var::yb_type_if condition;
+    // When the loop began, in the order of the interpreter's loop records.
+    std::uint64_t sequence = 0;
     // A copy of the step that NEXT adds to the counter, made at the first
     // NEXT.  An addition may leave its result there; the copy is then set
     // back to the step.

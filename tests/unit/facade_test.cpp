@@ -261,6 +261,22 @@ TEST_F(Facade, StepInputAndBreaks)
     EXPECT_STREQ(ybasic::stopName(Stop::InputWait), "INPUTWAITEND");
 }
 
+TEST_F(Facade, CallStackAndEvaluationAtAStop)
+{
+    basic.load("FOR I% = 1 TO 3\nGOSUB 10\nNEXT I%\nEND\n10 IF I% = 2 THEN @\nRETURN\n");
+    ASSERT_EQ(basic.run(), Stop::Breakpoint);
+    std::vector<ybasic::GosubFrame> calls = basic.gosubStack();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].line, 2u);
+    std::vector<ybasic::LoopFrame> loops = basic.loops();
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_EQ(loops[0].counter, "I%");
+    EXPECT_EQ(loops[0].limit, "3");
+    EXPECT_EQ(basic.evaluate("I% * 1.5").number(), 3.0);
+    EXPECT_EQ(errorcode([&] { basic.evaluate("RND"); }), 96);
+    EXPECT_EQ(basic.run(), Stop::End);
+}
+
 TEST_F(Facade, EachStepRunsOneLine)
 {
     basic.load("PRINT 1\nX = 2\nPRINT 3;\n");

@@ -169,6 +169,22 @@ struct Array {
     std::vector<Value> values;
 };
 
+// A GOSUB that has not returned: the line it was called from and the
+// offset in the program text its RETURN goes back to.
+struct GosubFrame {
+    unsigned line;
+    std::size_t returnTo;
+};
+
+// A FOR loop that has not ended: its counter, its limit and step as PRINT
+// writes them, and the line of the FOR.
+struct LoopFrame {
+    std::string counter;
+    std::string limit;
+    std::string step;
+    unsigned line;
+};
+
 // Where the program stands: the 1-based line of the next statement and the
 // texts of that line and its neighbours.
 struct Location {
@@ -237,6 +253,14 @@ public:
     std::optional<Array> array(std::string_view name);
     // Every scalar, then every array, each group sorted by name.
     std::vector<Variable> variables();
+    // Between runs: the GOSUBs not returned and the FOR loops not ended,
+    // innermost first.
+    std::vector<GosubFrame> gosubStack();
+    std::vector<LoopFrame> loops();
+    // One expression evaluated in the program's state, changing nothing:
+    // variables, elements and the built-ins that only compute; any other
+    // function (a host function, RND) only with hostCalls, else Error 96.
+    Value evaluate(std::string_view expression, bool hostCalls = false);
 
     // Limits: statements per run (0: none), a thread-safe and signal-safe
     // pause (run returns Stop::Interrupted), a time limit's end (a running
