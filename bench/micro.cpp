@@ -283,6 +283,28 @@ void BM_HostCall(benchmark::State& state)
 }
 BENCHMARK(BM_HostCall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The sample program run to its end with no line breakpoint (arg 0) and with
+// one on a line it never reaches (arg 1): the statements compiled in both,
+// the breakpoint costs nothing where it is not met.
+void BM_LineBreakUnreached(benchmark::State& state)
+{
+    const std::string text = std::string(sampleprogram) + "END\nPRINT \"never\"\n";
+    yb_memorystream program(text);
+    std::ostringstream output;
+    yb_ybasic basic(nullptr, &output, nullptr);
+    basic.load(&program, 1);
+    if (state.range(0))
+        basic.setlinebreak(24, true);
+    state.SetLabel(state.range(0) ? "breakpoint on an unreached line" : "no breakpoint");
+    for (auto _ : state) {
+        yb_seekg(&program, 0);
+        basic.load(&program, 1);
+        if (basic.run() != ENDOPERATORDETECT)
+            state.SkipWithError("program did not run to its end");
+    }
+}
+BENCHMARK(BM_LineBreakUnreached)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -397,6 +397,11 @@ std::uint32_t yb_tiercompiler::build()
     yb_lexentry& e = entry();
     if (!e.name || e.generation != basic.tablegeneration)
         return 0;
+    // The run stops in front of a statement with a line breakpoint, which
+    // the text path does; compiled, the chain would have to look at every
+    // statement.
+    if (basic.islinebreak(start))
+        return 0;
     s.start = start;
     s.tables = s.jumps = basic.tablegeneration;
     s.jumpsource = &basic.tablegeneration;

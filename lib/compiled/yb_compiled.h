@@ -20,7 +20,9 @@
 //   compiled for other tables (a variable made or deleted, DIM, a new host
 //   function, STOP, a new load; a NEXT binds the new loop record of its
 //   counter in place), carries a break
-//   flag, or meets a pause of the budget or an interrupt.  It ends too when a
+//   flag, or meets a pause of the budget or an interrupt.  A statement
+//   with a line breakpoint is not compiled at all: the run stops in front
+//   of it every time, and a change of breakpoints counts as a table change.  It ends too when a
 //   guard fails inside a statement (division by zero, an index out of range,
 //   RETURN without GOSUB, the GOSUB stack full): such a statement has changed
 //   nothing yet, and the text path runs it again and raises the error where

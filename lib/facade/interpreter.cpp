@@ -2,6 +2,7 @@
 #include <iostream>
 #include <limits>
 
+#include "../foundation/yb_editorlines.h"
 #include "../foundation/yb_textfile.h"
 #include "facadeaccess.h"
 #include "interpreterimpl.h"
@@ -9,9 +10,6 @@
 namespace ybasic {
 
 namespace {
-
-// The longest text of a line an Error or a Location carries.
-const unsigned linelength = 4096;
 
 // Reads the rest of a stream that cannot seek, bounded like a file.
 std::string readstream(std::istream& in, std::size_t limit)
@@ -108,18 +106,16 @@ bool Interpreter::Impl::lineendahead()
     return next == '\n' || next == '\r';
 }
 
+// Lines as an editor numbers them, from the text the interpreter holds.
 Location Interpreter::Impl::where()
 {
     if (!loaded)
         return Location{0, {}, {}, {}};
-    std::vector<char> before(linelength), current(linelength), after(linelength);
-    // The run may have left the stream at its end; it is left so again.
-    std::ios_base::iostate state = program.rdstate();
-    program.clear();
-    yb_loadbreakstr(&program, linelength, before.data(), current.data(), after.data());
-    unsigned line = yb_linenumber(&program);
-    program.clear(state);
-    return Location{line, before.data(), current.data(), after.data()};
+    std::string_view text = program.memorybuf()->text();
+    auto offset = static_cast<std::size_t>(program.memorybuf()->offset());
+    unsigned line = yb_editorline(text, offset);
+    return Location{line, std::string(yb_editorlinetext(text, line - 1)), std::string(yb_editorlinetext(text, line)),
+                    std::string(yb_editorlinetext(text, line + 1))};
 }
 
 void Interpreter::Impl::loadheld()
@@ -430,6 +426,13 @@ void Interpreter::setFilePolicy(FilePolicy policy)
 }
 
 bool Interpreter::setFileRoot(const std::string& folder) { return impl->basic.setfileroot(folder); }
+
+bool Interpreter::setLineBreak(unsigned line, bool on)
+{
+    return impl->guard([&] { return impl->basic.setlinebreak(line, on); });
+}
+
+void Interpreter::clearLineBreaks() { impl->basic.clearlinebreaks(); }
 
 bool Interpreter::breakOn(std::string_view statement, bool before, bool after)
 {

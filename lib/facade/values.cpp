@@ -118,6 +118,7 @@ const char* stopName(Stop stop) noexcept
     case Stop::Budget: return "BUDGETEND";
     case Stop::Interrupted: return "INTERRUPTEND";
     case Stop::InputWait: return "INPUTWAITEND";
+    case Stop::LineBreak: return "LINEBREAKEND";
     }
     return "UNKNOWN";
 }

@@ -29,6 +29,9 @@ void yb_ybasic::load(std::istream* program, int full)
         yb_seekg(program, start);
         scandata();
         yb_seekg(program, start);
+        linebreakpassed = nolinebreak;
+        placelinebreaks();
+        yb_seekg(program, start);
     } catch (const std::bad_alloc& failure) {
         yb_allocfailed(failure);
     }

@@ -150,8 +150,9 @@ int yb_ybasic::runloop()
         if (compiling && (type == lex_operator || type == lex_variable || type == lex_array) && lexprog.runcompiled())
             continue;
         if (type == lex_operator) {
-            if (pausebeforestatement())
+            if (breakatline() || pausebeforestatement())
                 break;
+            linebreakpassed = nolinebreak;
             yb_operator* e = lexprog.foundoperator;
             curoperator = e;
             if (e->before == flbreak_on && stopcode != BREAKBEFOREOPERATOR && stopcode != INPUTWAITEND) {
@@ -173,14 +174,16 @@ int yb_ybasic::runloop()
             }
             lexprog.get_lex();
         } else if (type == lex_variable || type == lex_array || type == lex_undefined) {
-            if (pausebeforestatement())
+            if (breakatline() || pausebeforestatement())
                 break;
+            linebreakpassed = nolinebreak;
             lexprog.workvariable(lexprog.extractvar()->get());
         } else if (type == lex_decimal) {
             lexprog.get_lex(); // a line label
         } else if (type == lex_function) {
-            if (pausebeforestatement())
+            if (breakatline() || pausebeforestatement())
                 break;
+            linebreakpassed = nolinebreak;
             yb_holder result;
             lexprog.callfunction(lexprog.foundfun, &result);
         } else if (type == lex_endfile) {

@@ -53,7 +53,10 @@ enum yb_stopcodes {
     INTERRUPTEND = 9,
     // An INPUT found no more console input (setinputwait): run continues
     // with that INPUT once the host has added input.
-    INPUTWAITEND = 10
+    INPUTWAITEND = 10,
+    // In front of the first statement of a line with a line breakpoint
+    // (setlinebreak); run continues with that statement.
+    LINEBREAKEND = 11
 };
 
 // What a program asks of a file: OPEN FOR INPUT, OPEN FOR OUTPUT, KILL.
@@ -173,6 +176,13 @@ public:
     const unsigned* getarraysize(const char* name, unsigned* count);
     // Every scalar, then every array, each group sorted by name.
     std::vector<yb_varinfo> listvars();
+    // A line breakpoint on the line (1-based, every line end counted as an
+    // editor counts it, a CR LF pair once): the run returns LINEBREAKEND in
+    // front of the line's first statement whenever it gets there, by a line
+    // end or a jump.  false for a line with no statement (nothing is set).
+    // Breakpoints are kept by line and placed again at every load.
+    bool setlinebreak(unsigned line, bool on);
+    void clearlinebreaks();
     // What a debugger shows between runs (while a program runs: error 90).
     // The GOSUBs that have not returned, the innermost first.
     std::vector<yb_gosubframe> gosubframes();
@@ -303,6 +313,16 @@ private:
     // one test per statement.
     bool pausebeforestatement() { return attention.load() && pausenow(); }
     bool pausenow();
+    // In front of each statement: true when a line breakpoint stops the run
+    // there (the stop code set and the statement's first lexeme put back).
+    bool breakatline() { return !breakoffsets.empty() && linebreaknow(); }
+    bool linebreaknow();
+    // Whether the statement starting at the offset is one to stop in front of.
+    bool islinebreak(std::uint32_t offset) const;
+    // Finds the first statement of every line with a breakpoint.
+    void placelinebreaks();
+    // The whole program text; the stream is left where it was.
+    std::string programtext();
     // Inside a statement or a load, while interrupt() or expire() is
     // pending: ends it as their rules say.
     void lookinside();
@@ -384,6 +404,14 @@ private:
     // Numbers the loop records as they are made, so that the latest begun
     // is known.
     std::uint64_t forsequence = 0;
+    // The lines with a breakpoint, and the offsets of their first
+    // statements, sorted.
+    std::vector<unsigned> breaklines;
+    std::vector<std::uint32_t> breakoffsets;
+    // The statement the last line breakpoint stopped in front of, until it
+    // runs.
+    static const std::uint32_t nolinebreak = 0xffffffff;
+    std::uint32_t linebreakpassed = nolinebreak;
     // Whether statements may run compiled (setcompiled).
     bool compiling = true;
     bool running;

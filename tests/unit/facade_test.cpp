@@ -277,6 +277,28 @@ TEST_F(Facade, CallStackAndEvaluationAtAStop)
     EXPECT_EQ(basic.run(), Stop::End);
 }
 
+TEST_F(Facade, LinesAsAnEditorCountsThem)
+{
+    basic.load("X = 1\r\n\r\nY = 2 / 0\r\nZ = 3\r\n");
+    EXPECT_FALSE(basic.setLineBreak(2));
+    EXPECT_TRUE(basic.setLineBreak(3));
+    EXPECT_EQ(basic.run(), Stop::LineBreak);
+    ybasic::Location at = basic.where();
+    EXPECT_EQ(at.line, 3u);
+    EXPECT_EQ(at.before, "");
+    EXPECT_EQ(at.current, "Y = 2 / 0");
+    try {
+        basic.run();
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.line(), 3u);
+        EXPECT_EQ(e.after(), "Z = 3");
+    }
+    basic.clearLineBreaks();
+    EXPECT_EQ(basic.run(), Stop::EndOfProgram);
+    EXPECT_STREQ(ybasic::stopName(Stop::LineBreak), "LINEBREAKEND");
+}
+
 TEST_F(Facade, EachStepRunsOneLine)
 {
     basic.load("PRINT 1\nX = 2\nPRINT 3;\n");

@@ -37,6 +37,7 @@ enum class Stop : int {
     Budget = 8,       // the statement budget of this run is used up
     Interrupted = 9,  // interrupt() or expire() was called
     InputWait = 10,   // INPUT waits for addInput (setInputWait)
+    LineBreak = 11,   // in front of a line set with setLineBreak
 };
 
 // The low-level name of a stop ("ENDFILEEND", ...), for logs.
@@ -47,8 +48,9 @@ enum class Type : int { Float = 0, Int = 1, String = 2 };
 
 // The one exception of this face.  code() is the interpreter's error code;
 // what() its message.  An error of a running program also carries the line
-// it stopped in (1-based) and the texts of that line and its neighbours; an
-// error of a host call (get, set, load of a missing file) carries line 0.
+// it stopped in (1-based, as an editor counts lines) and the texts of that
+// line and its neighbours; an error of a host call (get, set, load of a
+// missing file) carries line 0.
 class Error : public std::runtime_error {
 public:
     // An error with the shipped message of the code; a host function may
@@ -185,8 +187,9 @@ struct LoopFrame {
     unsigned line;
 };
 
-// Where the program stands: the 1-based line of the next statement and the
-// texts of that line and its neighbours.
+// Where the program stands: the line of the next statement (1-based, as an
+// editor counts lines: every line end, a CR LF pair once) and the texts of
+// that line and its neighbours.
 struct Location {
     unsigned line;
     std::string before, current, after;
@@ -276,6 +279,11 @@ public:
     void setFilePolicy(FilePolicy policy);
     bool setFileRoot(const std::string& folder);
 
+    // Stops (Stop::LineBreak) in front of the line's first statement every
+    // time the run gets there; false for a line without a statement.  The
+    // lines are kept and placed again at every load.
+    bool setLineBreak(unsigned line, bool on = true);
+    void clearLineBreaks();
     // Stops before and/or after every statement of that keyword ("PRINT");
     // false for a name that is not a statement.
     bool breakOn(std::string_view statement, bool before, bool after);
