@@ -204,6 +204,31 @@ Stop Interpreter::step()
     return stop;
 }
 
+namespace {
+
+// Steps while the GOSUB depth is deeper than the depth asked for.
+template <class S>
+Stop stepwhiledeeper(S step, yb_ybasic& basic, unsigned depth)
+{
+    Stop stop = step();
+    while (stop == Stop::LineEnd && basic.gosubdepth() > depth)
+        stop = step();
+    return stop;
+}
+
+} // namespace
+
+Stop Interpreter::stepOver()
+{
+    return stepwhiledeeper([&] { return step(); }, impl->basic, impl->basic.gosubdepth());
+}
+
+Stop Interpreter::stepOut()
+{
+    unsigned depth = impl->basic.gosubdepth();
+    return stepwhiledeeper([&] { return step(); }, impl->basic, depth ? depth - 1 : 0);
+}
+
 void Interpreter::restart()
 {
     if (impl->loaded)

@@ -186,6 +186,8 @@ public:
     // What a debugger shows between runs (while a program runs: error 90).
     // The GOSUBs that have not returned, the innermost first.
     std::vector<yb_gosubframe> gosubframes();
+    // How many GOSUBs have not returned (any time: it reads one count).
+    unsigned gosubdepth() const { return gosubstack.getcount(); }
     // The FOR loops begun and not ended (their counters still pass the
     // loop's test; a loop over an element counts as not ended), the latest
     // begun first.

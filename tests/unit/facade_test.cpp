@@ -277,6 +277,24 @@ TEST_F(Facade, CallStackAndEvaluationAtAStop)
     EXPECT_EQ(basic.run(), Stop::End);
 }
 
+TEST_F(Facade, StepOverAndOut)
+{
+    basic.load("GOSUB 10\nPRINT \"back\"\nEND\n10 X = 1\nGOSUB 20\nRETURN\n20 Y = 2\nRETURN\n");
+    EXPECT_EQ(basic.stepOver(), Stop::LineEnd);
+    EXPECT_EQ(basic.where().line, 2u);
+    EXPECT_EQ(basic.get<int>("Y"), 2);
+    basic.restart();
+    EXPECT_EQ(basic.step(), Stop::LineEnd); // into line 4
+    EXPECT_EQ(basic.where().line, 4u);
+    EXPECT_EQ(basic.step(), Stop::LineEnd);
+    EXPECT_EQ(basic.stepOver(), Stop::LineEnd); // GOSUB 20 runs to its RETURN
+    EXPECT_EQ(basic.where().line, 6u);
+    EXPECT_EQ(basic.gosubStack().size(), 1u);
+    EXPECT_EQ(basic.stepOut(), Stop::LineEnd);
+    EXPECT_EQ(basic.where().line, 2u);
+    EXPECT_EQ(basic.gosubStack().size(), 0u);
+}
+
 TEST_F(Facade, LinesAsAnEditorCountsThem)
 {
     basic.load("X = 1\r\n\r\nY = 2 / 0\r\nZ = 3\r\n");

@@ -221,6 +221,12 @@ public:
     Stop run();
     // Runs the statements of one line.
     Stop step();
+    // Steps until the program stands at a line end outside any GOSUB begun
+    // meanwhile (a GOSUB runs to its RETURN), or stops otherwise.
+    Stop stepOver();
+    // Steps until the current GOSUB has returned, or the program stops
+    // otherwise; outside a GOSUB, as stepOver.
+    Stop stepOut();
     // Back to the first line with no variables, arrays, open files or DATA
     // read, as right after load.
     void restart();
