@@ -7,6 +7,9 @@
 #include <fstream>
 #include <iostream>
 
+#ifdef YB15_DAP
+#include "adapter.h"
+#endif
 #include "programstream.h"
 #include "safety.h"
 #include "userfun.h"
@@ -296,8 +299,22 @@ int runphase(const options& o, programstream& program)
 
 } // namespace
 
+// "yb15 --dap" is a debug adapter: only the protocol goes to standard
+// output, nothing of the console program's own.
+int rundap()
+{
+#ifdef YB15_DAP
+    return yb_rundap();
+#else
+    std::cerr << "this yb15 was built without the debug adapter" << std::endl;
+    return 2;
+#endif
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--dap")
+        return rundap();
     options o = parseswitches(argc, argv);
     if (!o.safety.malformed.empty()) {
         std::cerr << o.safety.malformed << std::endl;

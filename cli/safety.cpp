@@ -116,5 +116,6 @@ const char* longusage()
            "--file-root=DIR           - OPEN and KILL only names inside DIR (error 92)\n"
            "--no-files                - deny every OPEN and KILL (error 92)\n"
            "--no-compile              - run every statement from its text\n"
+           "--dap                     - alone: a debug adapter on standard input and output\n"
            "--help                    - this text";
 }

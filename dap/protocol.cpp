@@ -65,8 +65,8 @@ std::optional<nlohmann::json> dapchannel::read()
     std::string body = buffer.substr(0, length);
     buffer.erase(0, length);
     nlohmann::json message = nlohmann::json::parse(body, nullptr, false);
-    if (message.is_discarded() || !message.is_object())
-        return std::nullopt;
+    if (!message.is_object())
+        return nlohmann::json(nlohmann::json::value_t::discarded);
     return message;
 }
 

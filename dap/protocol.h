@@ -12,8 +12,9 @@
 class dapchannel {
 public:
     dapchannel(int in, int out) : in(in), out(out) {}
-    // The next message, waiting for it; nothing once the input has ended or
-    // sent something that is not a message.
+    // The next message, waiting for it: nothing once the input has ended or
+    // lost its framing; a discarded JSON value for a body that is not a JSON
+    // object (the framing holds, so reading goes on).
     std::optional<nlohmann::json> read();
     // Whether a message can be read without waiting (it may still be
     // incomplete: read then waits for the rest).

@@ -1,11 +1,11 @@
-// ybdap: a Debug Adapter Protocol server for BASIC programs.  An editor
-// starts it and speaks the protocol over its standard input and output.
+#include "adapter.h"
+
 #include <unistd.h>
 
 #include "protocol.h"
 #include "session.h"
 
-int main()
+int yb_rundap()
 {
     dapchannel channel(STDIN_FILENO, STDOUT_FILENO);
     dapsession session(channel);
