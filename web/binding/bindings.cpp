@@ -92,6 +92,51 @@ val printvar(yb_session& s, const std::string& reference)
     return o;
 }
 
+// [{line}]: the line of each GOSUB not returned, the innermost first.
+val gosubframes(yb_session& s)
+{
+    val list = val::array();
+    for (const yb_gosubframe& f : s.gosubframes()) {
+        val o = val::object();
+        o.set("line", f.line);
+        list.call<void>("push", o);
+    }
+    return list;
+}
+
+// [{counter, limit, step, line}]: the FOR loops not ended, the latest
+// begun first; limit and step as PRINT writes them.
+val forframes(yb_session& s)
+{
+    val list = val::array();
+    for (const yb_forframe& f : s.forframes()) {
+        val o = val::object();
+        o.set("counter", f.counter);
+        o.set("limit", f.limit);
+        o.set("step", f.step);
+        o.set("line", f.line);
+        list.call<void>("push", o);
+    }
+    return list;
+}
+
+// {type, text}, as printVar gives a value, or {error, message} when the
+// expression could not be evaluated.
+val evaluate(yb_session& s, const std::string& expression)
+{
+    int error = -1;
+    yb_value v = s.evaluate(expression, &error);
+    val o = val::object();
+    if (error >= 0) {
+        o.set("error", error);
+        o.set("message", yb_errortext(error));
+        return o;
+    }
+    o.set("type", v.type);
+    o.set("text", v.text);
+    return o;
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(ybasic)
@@ -108,6 +153,7 @@ EMSCRIPTEN_BINDINGS(ybasic)
     emscripten::constant("BUDGETEND", int(BUDGETEND));
     emscripten::constant("INTERRUPTEND", int(INTERRUPTEND));
     emscripten::constant("INPUTWAITEND", int(INPUTWAITEND));
+    emscripten::constant("LINEBREAKEND", int(LINEBREAKEND));
 
     emscripten::class_<yb_session>("YBasic")
         .constructor<>()
@@ -115,8 +161,11 @@ EMSCRIPTEN_BINDINGS(ybasic)
         .function("run", &yb_session::run)
         .function("step", &yb_session::step)
         .function("setBudget", &yb_session::setbudget)
+        .function("budgetUsed", &yb_session::budgetused)
         .function("interrupt", &yb_session::interrupt)
         .function("setBreak", &yb_session::setbreak)
+        .function("setLineBreak", &yb_session::setlinebreak)
+        .function("clearLineBreaks", &yb_session::clearlinebreaks)
         .function("setInput", &yb_session::setinput)
         .function("addInput", &yb_session::addinput)
         .function("takeOutput", &takeoutput)
@@ -132,5 +181,9 @@ EMSCRIPTEN_BINDINGS(ybasic)
         .function("nextWord", &yb_session::nextword)
         .function("variables", &variables)
         .function("readVar", &readvar)
-        .function("printVar", &printvar);
+        .function("printVar", &printvar)
+        .function("gosubDepth", &yb_session::gosubdepth)
+        .function("gosubFrames", &gosubframes)
+        .function("forFrames", &forframes)
+        .function("evaluate", &evaluate);
 }

@@ -59,6 +59,12 @@ bool yb_session::setbreak(const std::string& keyword, bool before, bool after)
     return basic.setbreak(keyword.c_str(), before ? flbreak_on : flbreak_off, after ? flbreak_on : flbreak_off);
 }
 
+bool yb_session::setlinebreak(unsigned line, bool on)
+{
+    bool set = false;
+    return guarded([&] { set = basic.setlinebreak(line, on); }) < 0 && set;
+}
+
 void yb_session::setinput(const std::string& text)
 {
     input.str(text);
@@ -82,14 +88,7 @@ std::string yb_session::takeoutput(bool* dropped)
     return outputbuf.take(dropped);
 }
 
-std::string yb_session::errormessage() const
-{
-    if (lasterror < 0)
-        return std::string();
-    if (static_cast<unsigned>(lasterror) >= yb_errmessagecount)
-        return "Unknown error";
-    return yb_errmessage[lasterror];
-}
+std::string yb_session::errormessage() const { return yb_errortext(lasterror); }
 
 yb_linecontext yb_session::context()
 {
@@ -156,6 +155,34 @@ std::string yb_session::nextword()
 }
 
 std::vector<yb_varinfo> yb_session::variables() { return basic.listvars(); }
+
+std::vector<yb_gosubframe> yb_session::gosubframes()
+{
+    std::vector<yb_gosubframe> frames;
+    guarded([&] { frames = basic.gosubframes(); });
+    return frames;
+}
+
+std::vector<yb_forframe> yb_session::forframes()
+{
+    std::vector<yb_forframe> frames;
+    guarded([&] { frames = basic.forframes(); });
+    return frames;
+}
+
+yb_value yb_session::evaluate(const std::string& expression, int* error)
+{
+    yb_value v;
+    yb_evalresult result{};
+    *error = guarded([&] { result = basic.evalexpr(expression.c_str(), false); });
+    if (*error >= 0)
+        return v;
+    v.type = result.type;
+    v.text = result.text;
+    v.number = result.f;
+    v.integer = result.i;
+    return v;
+}
 
 namespace {
 
@@ -226,4 +253,13 @@ std::string yb_crlflines(const std::string& text)
             lines += c;
     }
     return lines;
+}
+
+std::string yb_errortext(int code)
+{
+    if (code < 0)
+        return std::string();
+    if (static_cast<unsigned>(code) >= yb_errmessagecount)
+        return "Unknown error";
+    return yb_errmessage[code];
 }

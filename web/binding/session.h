@@ -48,8 +48,16 @@ public:
     // Runs one program line: run in step mode.
     int step();
     void setbudget(double statements);
+    // Statements the last run or step executed; 0 when it stopped in front
+    // of the first.
+    double budgetused() const { return static_cast<double>(basic.budgetused()); }
     void interrupt();
     bool setbreak(const std::string& keyword, bool before, bool after);
+    // A breakpoint on a line as the editor numbers it: run returns
+    // LINEBREAKEND in front of its first statement.  false for a line
+    // without a statement, or when it could not be set.
+    bool setlinebreak(unsigned line, bool on);
+    void clearlinebreaks() { basic.clearlinebreaks(); }
 
     // The text INPUT reads from the next read on.  An INPUT that finds no
     // more of it waits: run returns INPUTWAITEND in front of it.
@@ -84,6 +92,14 @@ public:
     // statement a break before it stopped at.
     std::string nextword();
     std::vector<yb_varinfo> variables();
+    // GOSUBs not returned and FOR loops not ended, innermost first; empty
+    // when they cannot be read.
+    unsigned gosubdepth() const { return basic.gosubdepth(); }
+    std::vector<yb_gosubframe> gosubframes();
+    std::vector<yb_forframe> forframes();
+    // One expression in the program's state, calls of the pure built-ins
+    // only: v.text as PRINT writes the value, or type 3 and the error's code.
+    yb_value evaluate(const std::string& expression, int* error);
     // The value of a reference in program syntax ("X", "N$", "A(I,2)");
     // type 3 when there is no such variable or the reading failed.
     yb_value readvar(const std::string& reference);
@@ -115,5 +131,8 @@ private:
 // editor does.  With CR LF line ends the line routines count every line, an
 // empty one too, so their numbers are the editor's.
 std::string yb_crlflines(const std::string& text);
+
+// The message of an error code; empty for -1.
+std::string yb_errortext(int code);
 
 #endif

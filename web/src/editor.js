@@ -187,6 +187,14 @@ export class ProgramEditor {
     this.view.dispatch({ effects });
   }
 
+  // Puts the cursor at the start of a line and shows it.
+  showLine(line) {
+    const doc = this.view.state.doc;
+    const from = doc.line(Math.min(Math.max(line, 1), doc.lines)).from;
+    this.view.dispatch({ selection: { anchor: from }, effects: EditorView.scrollIntoView(from, { y: 'center' }) });
+    this.view.focus();
+  }
+
   // While a program runs its text must stay as loaded.
   setEditable(on) {
     this.view.dispatch({

@@ -91,4 +91,10 @@ export class Interpreter {
   read(reference) {
     return this.ask('read', { reference });
   }
+
+  // {text} of an expression's value, {error} when it has none, or null
+  // while nothing can be evaluated.
+  evaluate(expression) {
+    return this.ask('evaluate', { expression });
+  }
 }

@@ -2,6 +2,7 @@
 // that runs the program, tied together by the state of the run.
 import samples from 'samples';
 
+import { CallStackPanel } from './callstack.js';
 import { ProgramEditor } from './editor.js';
 import { download, readProgramFile } from './files.js';
 import { fillHelp } from './help.js';
@@ -13,6 +14,7 @@ import { programOf, shareLink, sharedCode } from './share.js';
 import { bindShortcuts } from './shortcuts.js';
 import { StatusLine } from './status.js';
 import { VariablesPanel } from './variables.js';
+import { Watch } from './watch.js';
 
 // Programs are typed or pasted: anything longer is a mistake, not a program.
 const MAX_PROGRAM = 256 * 1024;
@@ -77,6 +79,9 @@ class Playground {
       onFatal: (message) => this.fatal(message),
     });
     this.variables = new VariablesPanel($('variables').tBodies[0], $('variables-when'), this.interpreter);
+    this.callStack = new CallStackPanel($('callstack'), $('callstack-when'), (line) => this.editor.showLine(line));
+    this.watch = new Watch({ form: $('watch'), input: $('watch-expression'), output: $('watch-value') },
+      this.interpreter, memory.watch(), (text) => memory.saveWatch(text));
     this.fillSamples();
     this.bindButtons();
     this.bindView();
@@ -89,6 +94,8 @@ class Playground {
   bindButtons() {
     $('run').onclick = () => this.run();
     $('step').onclick = () => this.step();
+    $('step-over').onclick = () => this.stepOver();
+    $('step-out').onclick = () => this.stepOut();
     $('continue').onclick = () => this.continueRun();
     $('stop').onclick = () => this.stop();
     $('open').onclick = () => $('open-file').click();
@@ -101,6 +108,8 @@ class Playground {
     bindShortcuts({
       run: () => this.run(),
       step: () => this.step(),
+      stepOver: () => this.stepOver(),
+      stepOut: () => this.stepOut(),
       continue: () => this.continueRun(),
       stop: () => this.stop(),
       breakpoint: () => this.editor.toggleBreakpointAtCursor(),
@@ -159,6 +168,8 @@ class Playground {
     this.pristine = text;
     this.output.clear();
     this.variables.reset();
+    this.callStack.reset();
+    this.watch.reset();
     this.say(message);
   }
 
@@ -259,6 +270,8 @@ class Playground {
     this.line.disabled = !this.active();
     $('run').disabled = !(idle || paused);
     $('step').disabled = !(idle || paused);
+    $('step-over').disabled = !paused;
+    $('step-out').disabled = !paused;
     $('continue').disabled = !paused;
     $('samples').disabled = !this.editable();
     $('open').disabled = !this.editable();
@@ -289,6 +302,8 @@ class Playground {
     this.stoppedAt = null;
     this.output.clear();
     this.variables.reset();
+    this.callStack.reset();
+    this.watch.reset();
     this.editor.markLine(null);
     this.inputText = this.input.value;
     this.runLines = this.editor.text().split('\n');
@@ -306,6 +321,16 @@ class Playground {
   step() {
     if (this.state === 'paused') this.resume('step');
     else if (this.startable()) this.begin('step');
+  }
+
+  // One line, a GOSUB in it run to its RETURN.
+  stepOver() {
+    if (this.state === 'paused') this.resume('over');
+  }
+
+  // On until the current GOSUB has returned (outside one, as Step over).
+  stepOut() {
+    if (this.state === 'paused') this.resume('out');
   }
 
   continueRun() {
@@ -351,6 +376,7 @@ class Playground {
   forceStop() {
     this.stopTimer = null;
     this.interpreter.restart();
+    this.watch.reset();
     this.finished();
     this.output.flush();
     this.setState('loading');
@@ -375,22 +401,31 @@ class Playground {
       this.status.show('Nothing is running, so there is nothing to stop.', 'info');
       return;
     }
-    this.variables.show(event.variables, ENDED_WHEN[event.reason] ?? '');
+    this.showState(event, ENDED_WHEN[event.reason] ?? '');
     this.ended(event);
   }
 
   paused(event) {
     this.setState('paused');
     this.editor.markLine(event.line, 'paused');
-    this.variables.show(event.variables, `in front of line ${event.line}`);
+    this.showState(event, `in front of line ${event.line}`);
     this.status.show(`Paused in front of line ${event.line}${PAUSE_REASONS[event.reason] ?? ''}. ` +
       'Step runs one line, Continue runs on, Stop ends the run.', 'paused');
+  }
+
+  // The variables, the call stack and the watch at a stop; when says where
+  // the program stood.
+  showState(event, when) {
+    this.variables.show(event.variables, when);
+    if (event.reason === 'loadfailed') this.callStack.reset();
+    else this.callStack.show(event.stack, this.runLines, event.variables, when);
+    this.watch.atStop();
   }
 
   waiting(event) {
     this.setState('waiting');
     this.editor.markLine(event.line, 'waiting');
-    this.variables.show(event.variables, `in front of line ${event.line}`);
+    this.showState(event, `in front of line ${event.line}`);
     this.status.show(`The program waits for input in line ${event.line}: type a line below the output and press Enter.`,
       'waiting');
     this.line.focus();
@@ -431,6 +466,7 @@ class Playground {
       return;
     }
     this.interpreter.restart();
+    this.watch.reset();
     this.setState('loading');
     this.notice = `${message}. It was restarted. `;
     this.status.show(`${this.notice}Loading the interpreter…`, 'error');

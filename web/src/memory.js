@@ -1,10 +1,12 @@
 // What the page keeps across reloads and tabs, in local storage: the
-// program being edited, its breakpoints, the input box and the font size.
+// program being edited, its breakpoints, the input box, the watched
+// expression and the font size.
 // Whether a run was going on is the tab's own, in session storage.
 const PROGRAM = 'ybasic.program';
 const BREAKPOINTS = 'ybasic.breakpoints';
 const INPUT = 'ybasic.input';
 const FONT_SIZE = 'ybasic.fontSize';
+const WATCH = 'ybasic.watch';
 const RUNNING = 'ybasic.running';
 
 function safely(action, fallback) {
@@ -28,6 +30,8 @@ export const memory = {
   saveBreakpoints: (lines) => safely(() => localStorage.setItem(BREAKPOINTS, JSON.stringify(lines))),
   input: () => safely(() => localStorage.getItem(INPUT), null),
   saveInput: (text) => safely(() => localStorage.setItem(INPUT, text)),
+  watch: () => safely(() => localStorage.getItem(WATCH), null),
+  saveWatch: (text) => safely(() => localStorage.setItem(WATCH, text)),
   fontSize: () => safely(() => localStorage.getItem(FONT_SIZE), null),
   saveFontSize: (size) => safely(() => localStorage.setItem(FONT_SIZE, size)),
   runStarted: () => safely(() => sessionStorage.setItem(RUNNING, '1')),

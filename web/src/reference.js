@@ -71,6 +71,8 @@ export const REFERENCE = {
   shortcuts: [
     { keys: 'Ctrl+Enter (⌘+Enter on a Mac)', text: 'Run the program from its start.' },
     { keys: 'F10', text: 'Step: run one line (and start a run line by line).' },
+    { keys: 'Shift+F10', text: 'Step over: run one line; a GOSUB in it runs to its RETURN.' },
+    { keys: 'Shift+F11', text: 'Step out: run until the current GOSUB has returned.' },
     { keys: 'F8', text: 'Continue a paused run.' },
     { keys: 'F9', text: 'Set or clear a breakpoint on the line of the cursor.' },
     { keys: 'Shift+F5', text: 'Stop the run.' },

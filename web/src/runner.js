@@ -23,8 +23,11 @@ const TYPE_NAMES = ['float', 'int', 'string'];
 // Constants of the module, by the stop code they name.
 const STOP_NAMES = [
   'ENDFILEEND', 'ENDOPERATORDETECT', 'EOLEND', 'BREAKPOINTEND', 'NOLOADEND', 'BREAKBEFOREOPERATOR',
-  'BREAKAFTEROPERATOR', 'BUDGETEND', 'INTERRUPTEND', 'INPUTWAITEND',
+  'BREAKAFTEROPERATOR', 'BUDGETEND', 'INTERRUPTEND', 'INPUTWAITEND', 'LINEBREAKEND',
 ];
+// The statements a run line by line stops behind, to look where they
+// landed: a jump may reach the start of a line without passing a line end.
+const JUMPS = ['GOTO', 'GOSUB', 'RETURN', 'NEXT'];
 
 export class Runner {
   constructor(module) {
@@ -32,55 +35,89 @@ export class Runner {
     this.basic = new module.YBasic();
     this.active = false;
     this.sizes = new Map();
+    this.breakpoints = new Set();
   }
 
   // Loads a program; returns an 'ended' event when it does not load, else
   // null and the runner stands in front of the first line.
   start(program, input, breakpoints) {
     this.lines = program.split(/\r\n|\r|\n/);
-    this.breakpoints = new Set(breakpoints);
     this.atStart = true;
+    // Where the run last paused or waited ({line, atBreakpoint}), and
+    // whether a new mode was taken since it paused.
+    this.standing = null;
+    this.resumed = true;
+    this.depth = 0;
+    this.breaks = null;
     this.sizes.clear();
     this.basic.setBudget((this.budget = FIRST_STATEMENTS_PER_CALL));
     this.basic.takeOutput();
     // A value cut short by the end of the input would be an error: the
     // last line of the input box ends as a typed line does.
     this.basic.setInput(input === '' || input.endsWith('\n') ? input : `${input}\n`);
+    // The library places its breakpoints again at every load.
+    this.basic.clearLineBreaks();
+    this.breakpoints = new Set();
     if (!this.basic.load(program)) {
       this.active = false;
       return this.ended('loadfailed');
     }
+    this.setBreakpoints(breakpoints);
     this.active = true;
     return null;
   }
 
+  // Breakpoints are the library's: the program runs at full speed between
+  // them.  A line without a statement takes none.
   setBreakpoints(lines) {
-    this.breakpoints = new Set(lines);
+    const wanted = new Set(lines);
+    for (const line of this.breakpoints) if (!wanted.has(line)) this.basic.setLineBreak(line, false);
+    for (const line of wanted) if (!this.breakpoints.has(line)) this.basic.setLineBreak(line, true);
+    this.breakpoints = wanted;
   }
 
-  // mode 'run' or 'step'.  Runs until a pause or the end of the program
-  // (an event), or until performance.now() passes the deadline or output
-  // waits to be shown (null: take the output and call again to go on).
+  // mode 'run', 'step' (one line), 'over' (one line, the GOSUBs it calls
+  // run to their RETURN) or 'out' (until the current GOSUB has returned).
+  // Runs until a pause or the end of the program (an event), or until
+  // performance.now() passes the deadline or output waits to be shown
+  // (null: take the output and call again to go on).  The mode is taken
+  // when the run begins or goes on after a pause.
   advance(mode, deadline) {
     if (this.atStart) {
       this.atStart = false;
-      const first = this.basic.lineNumber();
-      if (mode === 'step' || this.breakpoints.has(first))
-        return this.paused(mode === 'step' ? 'step' : 'breakpoint');
+      if (mode !== 'run') return this.paused('step');
     }
-    const lineByLine = mode === 'step' || this.breakpoints.size > 0;
-    this.setBreaks(lineByLine);
+    if (!this.resumed) this.resume(mode);
     for (;;) {
+      const lineByLine = this.lineByLine(mode);
+      this.setBreaks(lineByLine ? 'lines' : mode === 'run' ? 'none' : 'returns');
       const began = performance.now();
       const lines = this.basic.outputLines();
       const bytes = this.basic.outputSize();
       const code = lineByLine ? this.basic.step() : this.basic.run();
+      this.ran = this.basic.budgetUsed();
       this.fitBudget(performance.now() - began, this.basic.outputLines() - lines, this.basic.outputSize() - bytes);
       const event = this.handle(code, mode);
       if (event) return event;
       if (performance.now() >= deadline || this.basic.outputLines() >= SLICE_LINES || this.basic.outputSize() >= SLICE_BYTES)
         return null;
     }
+  }
+
+  // The GOSUB depth a step over or out ends at: a step over at the depth
+  // it began at, a step out one less (outside a GOSUB, as a step over).
+  resume(mode) {
+    const depth = this.basic.gosubDepth();
+    this.resumed = true;
+    this.depth = mode === 'out' && depth > 0 ? depth - 1 : depth;
+  }
+
+  // Whether the run goes line by line: a step does; a step over or out only
+  // where it may end, and runs any deeper GOSUB at full speed to a RETURN.
+  lineByLine(mode) {
+    if (mode === 'step') return true;
+    if (mode === 'run') return false;
+    return this.basic.gosubDepth() <= this.depth;
   }
 
   // Shrinks the budget after a call that took or printed too much, in
@@ -112,13 +149,16 @@ export class Runner {
     return this.basic.takeOutput();
   }
 
-  // Statement breaks: a jump may land at the start of a line without
-  // passing a line end, so after each one the runner looks where it landed.
+  // Statement breaks, by how the run goes: 'lines' stops behind every jump,
+  // 'returns' behind every RETURN, 'none' at neither.  A statement with a
+  // break runs from its text, so breaks stand only where they are needed.
   // END is watched so that the run ends in front of it, with its variables
   // still there.
-  setBreaks(lineByLine) {
-    for (const keyword of ['GOTO', 'GOSUB', 'RETURN', 'NEXT'])
-      this.basic.setBreak(keyword, false, lineByLine);
+  setBreaks(kind) {
+    if (this.breaks === kind) return;
+    this.breaks = kind;
+    for (const keyword of JUMPS)
+      this.basic.setBreak(keyword, false, kind === 'lines' || (kind === 'returns' && keyword === 'RETURN'));
     this.basic.setBreak('END', true, false);
   }
 
@@ -134,6 +174,8 @@ export class Runner {
         return this.ended('end', stopName(M, code));
       case M.BREAKPOINTEND:
         return this.paused('source');
+      case M.LINEBREAKEND:
+        return this.again() ? null : this.paused('breakpoint', true);
       case M.EOLEND:
       case M.BREAKAFTEROPERATOR:
         return this.basic.atLineStart() ? this.atLine(mode) : null;
@@ -147,38 +189,67 @@ export class Runner {
     }
   }
 
-  // At the start of a line: pause there when stepping or at a breakpoint.
-  // A step passes over empty lines.
-  atLine(mode) {
-    const line = this.basic.lineNumber();
-    if (mode === 'step') {
-      const blank = (this.lines[line - 1] ?? '').trim() === '';
-      return blank ? null : this.paused('step');
-    }
-    return this.breakpoints.has(line) ? this.paused('breakpoint') : null;
+  // Whether a line breakpoint stopped the run where it stood already, at a
+  // pause or a wait that was not the breakpoint's own, with no statement run
+  // in between: the statement there runs now.
+  again() {
+    const standing = this.standing;
+    return standing !== null && !standing.atBreakpoint && this.ran === 0
+      && standing.line === this.basic.lineNumber();
   }
 
-  paused(reason) {
-    return { kind: 'paused', reason, line: this.basic.lineNumber(), variables: this.variables() };
+  // At the start of a line: a step pauses there, a step over or out once it
+  // is back at its depth.  A step passes over empty lines.
+  atLine(mode) {
+    if (mode === 'run') return null;
+    const line = this.basic.lineNumber();
+    if ((this.lines[line - 1] ?? '').trim() === '') return null;
+    if (mode !== 'step' && this.basic.gosubDepth() > this.depth) return null;
+    return this.paused('step');
+  }
+
+  paused(reason, atBreakpoint = false) {
+    const line = this.basic.lineNumber();
+    this.standing = { line, atBreakpoint };
+    this.resumed = false;
+    return { kind: 'paused', reason, line, variables: this.variables(), stack: this.stack() };
   }
 
   // In front of an INPUT that has read all the input there is: the run
   // goes on once a line is added.
   waiting() {
-    return { kind: 'waiting', line: this.basic.lineNumber(), variables: this.variables() };
+    const line = this.basic.lineNumber();
+    this.standing = { line, atBreakpoint: false };
+    return { kind: 'waiting', line, variables: this.variables(), stack: this.stack() };
   }
 
   // reason: 'end' (with stop, the name of the stop code), 'error',
   // 'loadfailed' or 'stopped'.
   ended(reason, stop) {
     this.active = false;
-    const event = { kind: 'ended', reason, line: this.basic.lineNumber(), variables: this.variables() };
+    const event = { kind: 'ended', reason, line: this.basic.lineNumber(), variables: this.variables(), stack: this.stack() };
     if (reason === 'error' || reason === 'loadfailed') {
       event.error = { code: this.basic.errorCode(), message: this.basic.errorMessage() };
       event.line = this.basic.lines().number;
     }
     if (stop) event.stop = stop;
     return event;
+  }
+
+  // {gosubs: [{line}], loops: [{counter, limit, step, line}]}: the GOSUBs
+  // not returned, by the line of each GOSUB, and the FOR loops not ended,
+  // innermost first.
+  stack() {
+    return { gosubs: this.basic.gosubFrames(), loops: this.basic.forFrames() };
+  }
+
+  // {text} of an expression's value as the panel shows it, or {error} with
+  // the message and code; built-ins that read the clock or draw a random
+  // number are not called.
+  evaluate(expression) {
+    const result = this.basic.evaluate(expression);
+    if (result.error !== undefined) return { error: `${result.message} (code ${result.error})` };
+    return { text: result.type === 2 ? quoted(result.text) : result.text };
   }
 
   // Every scalar with its value as the panel shows it, every array with

@@ -1,8 +1,8 @@
 // Keyboard shortcuts of the whole page, looked at before the editor sees
 // the key (the editor would take Ctrl+Enter for a new line).
 
-// actions: run, step, continue, stop, breakpoint, escape; one that returns
-// false leaves the key to whoever else wants it.
+// actions: run, step, stepOver, stepOut, continue, stop, breakpoint, escape;
+// one that returns false leaves the key to whoever else wants it.
 export function bindShortcuts(actions) {
   window.addEventListener('keydown', (e) => {
     const action = actionOf(e);
@@ -16,6 +16,8 @@ function actionOf(e) {
   const plain = !e.ctrlKey && !e.metaKey && !e.altKey;
   if (e.key === 'Enter' && (e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey) return 'run';
   if (e.key === 'F10' && plain && !e.shiftKey) return 'step';
+  if (e.key === 'F10' && plain && e.shiftKey) return 'stepOver';
+  if (e.key === 'F11' && plain && e.shiftKey) return 'stepOut';
   if (e.key === 'F8' && plain && !e.shiftKey) return 'continue';
   if (e.key === 'F9' && plain && !e.shiftKey) return 'breakpoint';
   if (e.key === 'F5' && plain && e.shiftKey) return 'stop';

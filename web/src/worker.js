@@ -142,6 +142,12 @@ const commands = {
     const value = running ? null : runner.read(message.reference);
     postMessage({ kind: 'answer', id: message.id, value });
   },
+  // An expression's value in the state of the run that paused or ended
+  // last: {text} or {error}.
+  evaluate(message) {
+    const value = running ? null : runner.evaluate(message.expression);
+    postMessage({ kind: 'answer', id: message.id, value });
+  },
 };
 
 onmessage = async (e) => {

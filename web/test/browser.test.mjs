@@ -65,6 +65,116 @@ test('a breakpoint set in the gutter pauses the run; Step and Continue go on fro
   assert.equal(await page.markedLine('paused'), null);
 });
 
+test('Step over runs a GOSUB whole and Step out leaves one; the call stack shows GOSUBs and loops and their lines', async () => {
+  await page.chooseSample('subroutines.bas');
+  assert.ok(await page.page.isDisabled('#step-over') && await page.page.isDisabled('#step-out'), 'nothing to step while idle');
+  assert.equal(await page.callStack(), 'Shown when the program pauses.');
+  await page.clickLineNumber(21);
+  await page.press('run');
+  await page.waitFor('paused');
+  assert.equal(await page.markedLine('paused'), 'F% = F% * I%');
+  assert.deepEqual(await page.callStack(), {
+    gosubs: ['line 3 GOSUB 100 returns behind it'],
+    loops: ['line 20 FOR I% = 2 TO N% I% = 2, to 5 step 1'],
+  });
+  assert.match(await page.page.textContent('#callstack-when'), /in front of line 21/);
+  // A frame shows its line in the editor.
+  await page.page.click('#callstack-gosubs li[data-line="3"] button');
+  assert.equal(await page.cursorLine(), 3);
+  await page.page.click('#callstack-loops li[data-line="20"] button');
+  assert.equal(await page.cursorLine(), 20);
+
+  await page.clickLineNumber(21);
+  await page.press('step-out');
+  await page.waitFor('paused');
+  assert.equal(await page.markedLine('paused'), 'PRINT N%; "! = "; F%');
+  assert.equal(await page.variable('F%'), '120');
+  assert.equal(await page.callStack(), 'No GOSUB waits for its RETURN and no FOR loop runs.');
+  await page.press('step');
+  await page.waitFor('paused');
+  await page.press('step');
+  await page.waitFor('paused');
+  assert.equal(await page.markedLine('paused'), 'GOSUB 100');
+  await page.page.keyboard.press('Shift+F10');
+  await page.waitFor('paused');
+  assert.equal(await page.markedLine('paused'), 'PRINT N%; "! = "; F%');
+  assert.equal(await page.variable('F%'), '3628800');
+  assert.equal(await page.output(), '5! = 120\n');
+
+  // Step out in a loop's GOSUB; outside any GOSUB Step out is Step over.
+  await page.clickLineNumber(27);
+  await page.press('continue');
+  await page.waitFor('paused');
+  assert.deepEqual(await page.callStack(), {
+    gosubs: ['line 13 GOSUB 200 returns behind it'],
+    loops: ['line 12 FOR K% = 1 TO 12 K% = 1, to 12 step 1'],
+  });
+  await page.clickLineNumber(27);
+  await page.page.keyboard.press('Shift+F11');
+  await page.waitFor('paused');
+  assert.equal(await page.markedLine('paused'), 'NEXT K%');
+  await page.page.keyboard.press('Shift+F11');
+  await page.waitFor('paused');
+  assert.equal(await page.markedLine('paused'), 'GOSUB 200');
+  assert.equal(await page.output(), '5! = 120\n10! = 3628800\nFibonacci: 0');
+  await page.press('stop');
+  await page.waitFor('idle');
+});
+
+test('the watch evaluates an expression at every stop, and says why when it cannot', async () => {
+  // A sample just loaded has no state to read.
+  await page.chooseSample('hello.bas');
+  await page.watch('A% * 10');
+  await page.watchShows('shown when the program pauses');
+  await page.paste('A% = 1\nB$ = "x"\nA% = A% + 1\nB$ = B$ + "y"\nPRINT A%\n');
+  await page.clickLineNumber(3);
+  await page.press('run');
+  await page.waitFor('paused');
+  await page.watchShows('= 10');
+  await page.press('step');
+  await page.waitFor('paused');
+  await page.watchShows('= 20');
+  await page.watch('B$ + "!"');
+  await page.watchShows('= "x!"');
+  await page.watch('RND + A%');
+  await page.watchShows('Function call not allowed here (code 96)');
+  await page.watch('C + 1');
+  await page.watchShows('Use variable before definition (code 7)');
+  await page.watch('A% * 10');
+  await page.press('continue');
+  await page.waitFor('idle');
+  await page.watchShows('= 20');
+  await page.clickLineNumber(3);
+  await page.watch('');
+});
+
+test('a 5 M-iteration loop with a breakpoint behind it runs within 1.5 times the run without', async (t) => {
+  const loop = 'S = 0\nFOR I% = 1 TO 5000000\nS = S + I%\nNEXT I%\nPRINT S\n';
+  await page.paste(loop);
+  const timed = async (state) => {
+    const t0 = Date.now();
+    await page.press('run');
+    await page.waitFor(state, 120000);
+    return Date.now() - t0;
+  };
+  // Measured in turns, so that other work on the machine weighs on both.
+  const without = [];
+  const withBreakpoint = [];
+  for (let round = 0; round < 2; round++) {
+    without.push(await timed('idle'));
+    await page.clickLineNumber(5);
+    withBreakpoint.push(await timed('paused'));
+    assert.equal(await page.markedLine('paused'), 'PRINT S');
+    await page.press('stop');
+    await page.waitFor('idle');
+    await page.clickLineNumber(5);
+  }
+  const best = (times) => Math.min(...times);
+  t.diagnostic(`with a breakpoint ${withBreakpoint.join(', ')} ms, without ${without.join(', ')} ms`);
+  assert.ok(best(withBreakpoint) <= 1.5 * best(without),
+    `with a breakpoint ${withBreakpoint.join(', ')} ms, without ${without.join(', ')} ms`);
+});
+
 test('arrays show in the variables panel at a breakpoint, element by element', async () => {
   await page.chooseSample('arrays.bas');
   await page.clickLineNumber(27);
@@ -376,7 +486,7 @@ test('picking a sample over edited code asks first', async () => {
 // sideways scrolling; measured at the top and scrolled to the bottom.
 async function reachable(page) {
   return page.page.evaluate(async () => {
-    const ids = ['run', 'step', 'continue', 'stop', 'samples', 'open', 'download', 'share', 'font-size', 'help-button'];
+    const ids = ['run', 'step', 'step-over', 'step-out', 'continue', 'stop', 'samples', 'open', 'download', 'share', 'font-size', 'help-button'];
     const report = [];
     for (const y of [0, 1e6]) {
       window.scrollTo(0, y);
@@ -449,7 +559,7 @@ test('keyboard shortcuts run, step, continue and set breakpoints; the help lists
   await page.press('help-button');
   assert.ok(await page.page.isVisible('#help'));
   const shortcuts = await page.page.textContent('#help-shortcuts');
-  for (const key of ['Ctrl+Enter', 'F10', 'F8', 'F9']) assert.ok(shortcuts.includes(key), key);
+  for (const key of ['Ctrl+Enter', 'F10', 'Shift+F10', 'Shift+F11', 'F8', 'F9']) assert.ok(shortcuts.includes(key), key);
   const first = (selector) => page.page.$$eval(selector, (terms) => terms.map((t) => t.textContent.split(/[ (]/)[0]));
   assert.deepEqual(await first('#help-statements dt'), STATEMENTS);
   assert.deepEqual(await first('#help-builtins dt'), FUNCTIONS);
@@ -554,6 +664,23 @@ test('screenshots on a phone and on a laptop, light and dark', async () => {
   }
   await page.page.setViewportSize({ width: 1280, height: 800 });
   await page.page.emulateMedia({ colorScheme: 'light' });
+});
+
+test('a screenshot of the call stack and the watch at a pause in a GOSUB inside a loop', async () => {
+  await page.chooseSample('subroutines.bas');
+  await page.clickLineNumber(26);
+  await page.watch('A% + B%');
+  await page.press('run');
+  await page.waitFor('paused');
+  await page.press('continue');
+  await page.waitFor('paused');
+  await page.watchShows('= 2');
+  await page.page.evaluate(() => window.scrollTo(0, 0));
+  await page.page.screenshot({ path: `${web}screenshot-call-stack.png` });
+  await page.press('stop');
+  await page.waitFor('idle');
+  await page.clickLineNumber(26);
+  await page.watch('');
 });
 
 test('the page raised no script errors', () => {

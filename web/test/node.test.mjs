@@ -140,6 +140,123 @@ test('a breakpoint on the first line stops before anything runs, and arrays show
   assert.deepEqual([m.type, m.sizes, m.elements], ['string', [2, 2], ['""', '""', '"x"', '""']]);
 });
 
+test('a run goes on from a pause in front of a breakpoint line by running that line, and breakpoints change while paused', () => {
+  const program = 'S% = 0\nFOR I% = 1 TO 3\nS% = S% + I%\nNEXT I%\nPRINT S%\n';
+  // Stepped onto the breakpoint's line, Continue runs it: the next stop is
+  // the next pass.
+  let runner = started(program, { breakpoints: [3] });
+  assert.equal(runToEvent(runner, 'step').line, 1);
+  assert.equal(runToEvent(runner, 'step').line, 2);
+  let event = runToEvent(runner, 'step');
+  assert.deepEqual([event.line, value(event, 'S%')], [3, '0']);
+  event = runToEvent(runner);
+  assert.deepEqual([event.reason, event.line, value(event, 'S%'), value(event, 'I%')], ['breakpoint', 3, '1', '2']);
+  // Set while paused, a breakpoint counts at once; one taken away is gone.
+  runner.setBreakpoints([5]);
+  event = runToEvent(runner);
+  assert.deepEqual([event.line, value(event, 'S%')], [5, '6']);
+  assert.equal(runToEvent(runner).reason, 'end');
+  assert.equal(runner.takeOutput().text, '6\n');
+  // A line without a statement takes no breakpoint; the run is not held up.
+  runner = started('A = 1\n\nB = 2\n', { breakpoints: [2] });
+  assert.equal(runToEvent(runner).reason, 'end');
+});
+
+test('a breakpoint on an INPUT that waits stops once, and the INPUT then reads the typed line', () => {
+  const runner = started('A% = 0\nINPUT A%\nPRINT A% * 2\n', { breakpoints: [2] });
+  assert.deepEqual([runToEvent(runner).kind, runToEvent(runner).kind], ['paused', 'waiting']);
+  runner.addInput('21');
+  const event = runToEvent(runner);
+  assert.deepEqual([event.kind, event.reason], ['ended', 'end']);
+  assert.equal(runner.takeOutput().text, '42\n');
+});
+
+// GOSUBs two deep, and one that calls itself until N% is 0.
+const NESTED = 'GOSUB 100\nPRINT "back"\nEND\n100 PRINT "outer"\nGOSUB 200\nPRINT "outer again"\nRETURN\n' +
+  '200 PRINT "inner"\nRETURN\n';
+const RECURSIVE = 'N% = 3\nGOSUB 100\nPRINT "done"\nEND\n100 IF N% = 0 THEN RETURN\nN% = N% - 1\nGOSUB 100\nRETURN\n';
+
+test('step over runs the GOSUBs of a line to their RETURN; step out runs to the RETURN of the current one', () => {
+  const steps = (runner, modes) => modes.map((mode) => {
+    const event = runToEvent(runner, mode);
+    return `${mode} ${event.kind === 'paused' ? event.line : event.reason} ${JSON.stringify(runner.takeOutput().text)}`;
+  });
+  assert.deepEqual(steps(started(NESTED), ['step', 'step', 'step', 'over', 'out', 'out', 'over']), [
+    'step 1 ""', 'step 4 ""', 'step 5 "outer\\n"', 'over 6 "inner\\n"', 'out 2 "outer again\\n"',
+    // Outside a GOSUB a step out is a step over.
+    'out 3 "back\\n"', 'over end ""',
+  ]);
+  assert.deepEqual(steps(started(NESTED), ['step', 'over', 'over']), ['step 1 ""', 'over 2 "outer\\ninner\\nouter again\\n"',
+    'over 3 "back\\n"']);
+  assert.deepEqual(steps(started(NESTED), ['step', 'step', 'step', 'step', 'out', 'out']), [
+    'step 1 ""', 'step 4 ""', 'step 5 "outer\\n"', 'step 8 ""', 'out 6 "inner\\n"', 'out 2 "outer again\\n"']);
+  // The depth tells the calls of one subroutine apart.
+  let runner = started(RECURSIVE);
+  assert.deepEqual(steps(runner, ['step', 'step', 'over']), ['step 1 ""', 'step 2 ""', 'over 3 ""']);
+  assert.equal(value(runToEvent(runner, 'step'), 'N%'), '0');
+  runner = started(RECURSIVE, { breakpoints: [5] });
+  runToEvent(runner);
+  runToEvent(runner);
+  let event = runToEvent(runner);
+  assert.deepEqual([event.line, value(event, 'N%'), event.stack.gosubs.map((f) => f.line)], [5, '1', [7, 7, 2]]);
+  runner.setBreakpoints([]);
+  event = runToEvent(runner, 'out');
+  assert.deepEqual([event.line, value(event, 'N%'), event.stack.gosubs.map((f) => f.line)], [8, '0', [7, 2]]);
+});
+
+test('a step over stops at a breakpoint inside the GOSUB, and gives control back at every deadline', () => {
+  let runner = started(readFileSync(join(examples, 'subroutines.bas'), 'utf8'), { breakpoints: [3, 21] });
+  assert.equal(runToEvent(runner).line, 3);
+  let event = runToEvent(runner, 'over');
+  assert.deepEqual([event.reason, event.line, value(event, 'I%')], ['breakpoint', 21, '2']);
+  runner.setBreakpoints([]);
+  event = runToEvent(runner, 'over');
+  assert.deepEqual([event.reason, event.line, value(event, 'F%')], ['step', 22, '2']);
+  event = runToEvent(runner, 'out');
+  assert.deepEqual([event.line, value(event, 'F%')], [4, '120']);
+
+  runner = started('GOSUB 100\nPRINT "never"\n100 X% = X% + 1 GOTO 100\n');
+  assert.equal(runToEvent(runner, 'step').line, 1);
+  for (const mode of ['over', 'out']) {
+    for (let slice = 0; slice < 3; slice++) assert.equal(runner.advance(mode, performance.now() + 20), null);
+  }
+  event = runner.stop();
+  assert.deepEqual([event.reason, event.line, event.stack.gosubs], ['stopped', 3, [{ line: 1 }]]);
+  assert.ok(Number(value(event, 'X%')) > 1000, 'the subroutine ran at full speed');
+});
+
+test('every pause tells the GOSUBs not returned and the FOR loops not ended, innermost first', () => {
+  const runner = started(readFileSync(join(examples, 'subroutines.bas'), 'utf8'), { breakpoints: [21, 26] });
+  let event = runToEvent(runner);
+  assert.equal(event.line, 21);
+  assert.deepEqual(event.stack, { gosubs: [{ line: 3 }], loops: [{ counter: 'I%', limit: '5', step: '1', line: 20 }] });
+  runner.setBreakpoints([26]);
+  event = runToEvent(runner);
+  assert.equal(event.line, 26);
+  // The loops of the factorials have ended.
+  assert.deepEqual(event.stack, { gosubs: [{ line: 13 }], loops: [{ counter: 'K%', limit: '12', step: '1', line: 12 }] });
+  const nested = started('FOR I = 1 TO 2\nFOR J% = 10 TO 1 STEP -3\nGOSUB 100\nNEXT J%\nNEXT I\nEND\n100 RETURN\n',
+    { breakpoints: [7] });
+  event = runToEvent(nested);
+  assert.deepEqual(event.stack, { gosubs: [{ line: 3 }], loops: [
+    { counter: 'J%', limit: '1', step: '-3', line: 2 }, { counter: 'I', limit: '2', step: '1', line: 1 }] });
+  event = runToEvent(nested, 'step');
+  assert.deepEqual([event.line, event.stack.gosubs], [4, []]);
+  assert.deepEqual(runToEvent(started('PRINT 1\n')).stack, { gosubs: [], loops: [] });
+});
+
+test('an expression is evaluated in the state of the pause, without host calls', () => {
+  const runner = started('A% = 6\nB$ = "ab"\nDIM C(3)\nC(2) = 1.5\nEND\n');
+  runToEvent(runner);
+  assert.deepEqual(runner.evaluate('A% * 7 + LEN%(B$)'), { text: '44' });
+  assert.deepEqual(runner.evaluate('B$ + "c"'), { text: '"abc"' });
+  assert.deepEqual(runner.evaluate('C(2) * 2'), { text: '3' });
+  assert.deepEqual(runner.evaluate('Q + 1'), { error: 'Use variable before definition (code 7)' });
+  assert.deepEqual(runner.evaluate('RND'), { error: 'Function call not allowed here (code 96)' });
+  assert.match(runner.evaluate('A% +').error, /\(code \d+\)$/);
+  assert.equal(value(runToEvent(started('A% = 6\nEND\n')), 'A%'), '6', 'nothing changed');
+});
+
 test('errors come with their code, message and line; a program that does not load says why', () => {
   let runner = started('PRINT 1\n\nX = 1 / 0 + 2\nPRINT 2\n');
   let event = runToEvent(runner);

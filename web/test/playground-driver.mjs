@@ -178,6 +178,41 @@ export class PlaygroundDriver {
     return this.page.evaluate(() => window.playground.editor.breakpointLines());
   }
 
+  // The line the editor's cursor is on.
+  cursorLine() {
+    return this.page.evaluate(() => {
+      const { state } = window.playground.editor.view;
+      return state.doc.lineAt(state.selection.main.head).number;
+    });
+  }
+
+  // The call stack panel's frames as texts, {gosubs: [...], loops: [...]},
+  // or its note when it shows none.
+  async callStack() {
+    const frames = (id) => this.page.$$eval(`#${id} li`, (items) =>
+      items.map((item) => [...item.querySelectorAll('.where, code, .detail')].map((e) => e.textContent).join(' ')));
+    const note = this.page.locator('#callstack p.empty');
+    if (await note.count()) return note.textContent();
+    return { gosubs: await frames('callstack-gosubs'), loops: await frames('callstack-loops') };
+  }
+
+  // Types an expression into the watch and enters it.
+  async watch(expression) {
+    await this.page.fill('#watch-expression', expression);
+    await this.page.press('#watch-expression', 'Enter');
+  }
+
+  // Waits until the watch shows this text (a stop updates it a moment
+  // after the stop is shown).
+  async watchShows(text) {
+    try {
+      await this.page.waitForFunction((t) => document.getElementById('watch-value').textContent === t, text,
+        { timeout: 5000 });
+    } catch {
+      throw new Error(`the watch shows ${JSON.stringify(await this.page.textContent('#watch-value'))}, not ${JSON.stringify(text)}`);
+    }
+  }
+
   // The longest time between two animation frames over ms milliseconds;
   // Infinity when the page did not answer within that time and 3 s more.
   longestFrameGap(ms) {
