@@ -129,6 +129,7 @@ int yb_ybasic::run()
 int yb_ybasic::runloop()
 {
     remaining = budget;
+    budgetofrun = budget;
     if (budget)
         attention.store(true);
     // An expire() that came between runs finds no statement in progress: it
@@ -143,6 +144,9 @@ int yb_ybasic::runloop()
             if (waitingforinput) {
                 waitingforinput = endflag = false;
                 stopcode = INPUTWAITEND;
+                // The INPUT runs again from its start once input has come:
+                // a line breakpoint in front of it has stopped already.
+                linebreakpassed = static_cast<std::uint32_t>(std::streamoff(lexprog.putbackpos));
             }
             break;
         }

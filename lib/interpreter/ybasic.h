@@ -203,7 +203,7 @@ public:
     // BUDGETEND in front of the statement beyond them.
     void setbudget(unsigned long long statements) { budget = statements; }
     // The statements the last run call executed of its budget.
-    unsigned long long budgetused() const { return budget ? budget - remaining : 0; }
+    unsigned long long budgetused() const { return budgetofrun ? budgetofrun - remaining : 0; }
     // Makes the run in progress return INTERRUPTEND in front of its next
     // statement.  Lock-free and async-signal-safe: any thread or a signal
     // handler may call it.  One that arrives between runs stops the next run
@@ -420,6 +420,8 @@ private:
     unsigned long long budget;
     // Statements the current run call may still execute.
     unsigned long long remaining;
+    // The budget the last run call began with, whatever setbudget says since.
+    unsigned long long budgetofrun = 0;
     // interrupt() sets interrupted, then attention; the run clears attention
     // before it reads interrupted, so that no interrupt is lost.  A budget
     // keeps attention set for the whole run.

@@ -115,6 +115,32 @@ TEST_P(LineBreak, PlacedAgainAtLoadWithEditorLines)
     EXPECT_EQ(r.basic.run(), ENDFILEEND);
 }
 
+// An INPUT that waits for input runs again from its start once it has come:
+// its breakpoint stopped in front of it already.
+TEST_P(LineBreak, AnInputThatWaitedDoesNotStopAgain)
+{
+    std::stringstream input;
+    runner r(GetParam(), "INPUT A%\nB% = A% * 2\n");
+    r.basic.lexinput.setin(&input);
+    r.basic.setinputwait(true);
+    r.basic.setlinebreak(1, true);
+    EXPECT_EQ(r.basic.run(), LINEBREAKEND);
+    EXPECT_EQ(r.basic.run(), INPUTWAITEND);
+    input << "21\n";
+    EXPECT_EQ(r.basic.run(), ENDFILEEND);
+    int b = 0;
+    r.basic.readvar("B%", &b);
+    EXPECT_EQ(b, 42);
+    // The statements a run used of its budget, whatever the budget is now.
+    r.basic.clearlinebreaks();
+    r.basic.setbudget(1);
+    std::unique_ptr<std::istream> text = ybtest::makeprogram(GetParam() != 0, "X = 1\nY = 2\n");
+    r.basic.load(text.get(), 1);
+    EXPECT_EQ(r.basic.run(), BUDGETEND);
+    r.basic.setbudget(100);
+    EXPECT_EQ(r.basic.budgetused(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, LineBreak, ::testing::Values(0, 1, 2),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(info.param == 0 ? "StringStream" : info.param == 1 ? "Text" : "Compiled");
