@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 
+#include "../lib/foundation/yb_textfile.h"
 #include "ybasic.h"
 
 using nlohmann::json;
@@ -38,15 +38,6 @@ std::string typeword(ybasic::Type t)
 bool limiterror(int code)
 {
     return code == 91 || code == 93 || code == 94 || code == 95;
-}
-
-bool readfile(const std::string& name, std::string& text)
-{
-    std::ifstream file(name, std::ios_base::binary);
-    if (!file)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
 }
 
 // Where a relation operator stands outside strings and parentheses, and
@@ -192,6 +183,10 @@ void dapsession::handle(const json& request)
         fail(request, std::string(e.what()) + " (error " + std::to_string(e.code()) + ")");
     } catch (const json::exception& e) {
         fail(request, std::string("bad arguments: ") + e.what());
+    } catch (const yb_err& e) {
+        // A file read for launch larger than the memory limit.
+        int code = static_cast<int>(e.getcode());
+        fail(request, std::string(ybasic::Error(code).what()) + " (error " + std::to_string(code) + ")");
     }
 }
 
@@ -218,9 +213,12 @@ void dapsession::launch(const json& request)
     std::error_code ec;
     path = std::filesystem::absolute(args.at("program").get<std::string>(), ec).string();
     stoponentry = args.value("stopOnEntry", false);
+    // The files are read bounded by the memory limit, as the program's own.
+    auto memorylimit = static_cast<std::size_t>(args.value("memoryLimit", 0.0) * 1024 * 1024);
+    basic.setMemoryLimit(memorylimit);
     if (args.contains("inputFile")) {
         std::string input;
-        if (!readfile(args.at("inputFile").get<std::string>(), input)) {
+        if (!yb_readtextfile(args.at("inputFile").get<std::string>().c_str(), memorylimit, input)) {
             fail(request, "the input file cannot be read");
             return;
         }
@@ -228,7 +226,6 @@ void dapsession::launch(const json& request)
     }
     // What the file does not give is typed in the debug console.
     basic.setInputWait(true);
-    basic.setMemoryLimit(static_cast<std::size_t>(args.value("memoryLimit", 0.0) * 1024 * 1024));
     statementlimit = args.value("statementLimit", 0ull);
     if (args.contains("fileRoot") && !basic.setFileRoot(args.at("fileRoot").get<std::string>())) {
         fail(request, "the file root cannot be opened");
@@ -240,7 +237,7 @@ void dapsession::launch(const json& request)
             std::chrono::duration<double>(seconds));
         watcher = std::thread([this] { watch(); });
     }
-    if (!readfile(path, text)) {
+    if (!yb_readtextfile(path.c_str(), memorylimit, text)) {
         fail(request, "the program cannot be read: " + path);
         return;
     }

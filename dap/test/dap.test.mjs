@@ -209,6 +209,8 @@ test('bad messages get error responses', async () => {
   await assert.rejects(dc.send('launch', {}), /bad arguments/);
   await assert.rejects(dc.send('variables', { variablesReference: 77 }), /no such variables reference/);
   await assert.rejects(dc.launch({ program: join(dir, 'missing.bas') }), /cannot be read/);
+  const big = program('big.bas', 'REM ' + 'x'.repeat(4000) + '\n');
+  await assert.rejects(dc.launch({ program: big, memoryLimit: 0.001 }), /Memory limit reached \(error 91\)/);
   // A body that is not JSON: the adapter answers with an error and goes on.
   const raw = 'not json';
   dc.outputStream.write(`Content-Length: ${raw.length}\r\n\r\n${raw}`);

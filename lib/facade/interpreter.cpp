@@ -469,12 +469,6 @@ void Interpreter::setCompiled(bool on) { impl->basic.setcompiled(on); }
 void Interpreter::setInputWait(bool on) { impl->basic.setinputwait(on); }
 yb_ybasic& Interpreter::native() noexcept { return impl->basic; }
 
-[[noreturn]] void Interpreter::mismatch(Type have, Type want)
-{
-    checkassign(want, have);
-    throw Error(yb_err2);
-}
-
 [[noreturn]] void Interpreter::outOfRange()
 {
     throw Error(yb_err2);

@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <sstream>
 
+#include "../foundation/yb_editorlines.h"
 #include "../statements/yb_forlabel.h"
 #include "ybasic.h"
 
 namespace {
+
+// The line of a stream position as an editor counts it, as line breakpoints
+// count lines.
+unsigned lineat(const std::string& text, std::streampos pos)
+{
+    return yb_editorline(text, static_cast<std::size_t>(std::streamoff(pos)));
+}
 
 std::string printed(yb_var* value)
 {
@@ -17,20 +25,6 @@ std::string printed(yb_var* value)
 
 } // namespace
 
-unsigned yb_ybasic::lineof(std::streampos pos)
-{
-    std::istream* in = lexprog.in;
-    std::ios_base::iostate state = in->rdstate();
-    std::streampos here = lexprog.getptr();
-    in->clear();
-    in->seekg(pos);
-    unsigned line = yb_linenumber(in);
-    in->clear();
-    in->seekg(here);
-    in->setstate(state);
-    return line;
-}
-
 std::vector<yb_gosubframe> yb_ybasic::gosubframes()
 {
     checkidle();
@@ -38,11 +32,12 @@ std::vector<yb_gosubframe> yb_ybasic::gosubframes()
         std::vector<yb_gosubframe> frames;
         if (!lexprog.in)
             return frames;
+        std::string text = programtext();
         // The newest return position is the list's first node.
         for (unsigned k = 0; k < gosubstack.getcount(); ++k) {
             gosubstack.seek(k);
             std::streampos returnto = *gosubstack.copy();
-            frames.push_back(yb_gosubframe{lineof(returnto), returnto});
+            frames.push_back(yb_gosubframe{lineat(text, returnto), returnto});
         }
         gosubstack.seek(0);
         return frames;
@@ -56,6 +51,7 @@ std::vector<yb_forframe> yb_ybasic::forframes()
         std::vector<std::pair<std::uint64_t, yb_forframe>> loops;
         if (!lexprog.in)
             return std::vector<yb_forframe>();
+        std::string text = programtext();
         fortable.foreach([&](void* entry) {
             auto* record = static_cast<yb_forlabel*>(entry);
             std::string name(record->getdata(), record->getcount() - 1);
@@ -65,7 +61,7 @@ std::vector<yb_forframe> yb_ybasic::forframes()
             if (counter && !counter->get()->getptr()->compare(record->limit, record->condition))
                 return;
             loops.emplace_back(record->sequence, yb_forframe{name, printed(record->limit), printed(record->step),
-                                                             lineof(record->getpos())});
+                                                             lineat(text, record->getpos())});
         });
         std::sort(loops.begin(), loops.end(),
                   [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -78,14 +78,16 @@ struct yb_varinfo {
 };
 
 // A GOSUB that has not returned yet, as gosubframes reports it: the line it
-// was called from (1-based) and the stream position its RETURN goes back to.
+// was called from (1-based, counted as an editor counts lines, as line
+// breakpoints count them) and the stream position its RETURN goes back to.
 struct yb_gosubframe {
     unsigned line;
     std::streampos returnto;
 };
 
 // A FOR loop that has not ended, as forframes reports it: its counter's
-// name, its limit and step as PRINT writes them, and the line of the FOR.
+// name, its limit and step as PRINT writes them, and the line of the FOR
+// (counted as for yb_gosubframe).
 struct yb_forframe {
     std::string counter;
     std::string limit;
@@ -353,8 +355,6 @@ private:
     void closeallchannels();
     void pushgosub(std::streampos pos);
     bool gosubroom() const { return gosubstack.getcount() < yb_maxgosubdepth; }
-    // The line of a position of the program stream, which is left as it was.
-    unsigned lineof(std::streampos pos);
     bool popgosub(std::streampos* pos);
     void putfor(yb_label* record);
     // The same, with the table hash of the record's name known.

@@ -98,6 +98,20 @@ TEST_P(Inspect, EvaluatesInTheProgramsState)
     EXPECT_EQ(stop, ENDOPERATORDETECT);
 }
 
+// Lines are counted as an editor counts them, empty lines and CR LF pairs
+// included, as line breakpoints count them.
+TEST_P(Inspect, LinesAsAnEditorCountsThem)
+{
+    std::unique_ptr<std::istream> spaced =
+        ybtest::makeprogram(GetParam(), "\r\n\r\nFOR I% = 1 TO 2\r\n\r\nGOSUB 10\r\nNEXT I%\r\nEND\r\n10 @\r\nRETURN\r\n");
+    basic.load(spaced.get(), 1);
+    ASSERT_EQ(basic.run(), BREAKPOINTEND);
+    ASSERT_EQ(basic.gosubframes().size(), 1u);
+    EXPECT_EQ(basic.gosubframes()[0].line, 5u);
+    ASSERT_EQ(basic.forframes().size(), 1u);
+    EXPECT_EQ(basic.forframes()[0].line, 3u);
+}
+
 // From a host function while the program runs, the stream is the run's.
 float peek(yb_ybasic* basic, const char*, const unsigned*, const unsigned*, const unsigned*, const float*,
            const int*, const char*)

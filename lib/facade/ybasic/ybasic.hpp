@@ -315,7 +315,6 @@ private:
     void setFloat(std::string_view name, double value);
     void setInt(std::string_view name, long long value);
     void setText(std::string_view name, std::string_view value);
-    [[noreturn]] static void mismatch(Type have, Type want);
     [[noreturn]] static void outOfRange();
 
     std::unique_ptr<Impl> impl;
@@ -398,9 +397,8 @@ std::optional<T> Interpreter::get(std::string_view name)
         return static_cast<T>(found->number());
     } else {
         static_assert(std::is_integral_v<T>, "a variable reads as an arithmetic type, std::string or Value");
-        if (found->isString())
-            mismatch(Type::String, Type::Int);
-        // A float reads into an integer type as BASIC converts it.
+        // A float reads into an integer type as BASIC converts it; a string
+        // is Error 76.
         long long number = found->integer();
         if (number < static_cast<long long>(std::numeric_limits<T>::min()) ||
             (number > 0 && static_cast<unsigned long long>(number) >
