@@ -80,7 +80,7 @@ MATH1(yb_fun_log10, std::log10(x))
 
 float yb_fun_rnd(ARGS)
 {
-    return static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
+    return static_cast<float>(yb_randomdraw()) / static_cast<float>(yb_randommax);
 }
 
 // The ceiling, not the floor.

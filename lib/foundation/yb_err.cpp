@@ -104,6 +104,13 @@ const char* const yb_errmessage[yb_errmessagecount] = {
     "Statement limit reached",
     "Statement interrupted",
     "Function call not allowed here",
+    "Snapshot is truncated",
+    "Snapshot is corrupted",
+    "Snapshot of another format version",
+    "Snapshot of another program",
+    "Snapshot holds a size that does not fit",
+    "Snapshot needs more memory than the limit allows",
+    "Snapshot channel cannot be reopened",
 };
 
 void yb_err::release(std::ostream* os, const char* const* table) const

@@ -37,9 +37,17 @@ const unsigned yb_errtimelimit = 93;          // a host's time limit ended the r
 const unsigned yb_errstatementlimit = 94;     // a host's statement limit ended the run
 const unsigned yb_errinterrupted = 95;        // a statement still ran long after an interrupt
 const unsigned yb_errnocall = 96;             // an evaluation for the host met a call it may not make
+// A snapshot that restore refuses; the interpreter stays as it was.
+const unsigned yb_errsnaptruncated = 97;      // it ends before its last field
+const unsigned yb_errsnapchecksum = 98;       // its bytes are not those written
+const unsigned yb_errsnapversion = 99;        // not a snapshot, or of another format version
+const unsigned yb_errsnapprogram = 100;       // of another program text
+const unsigned yb_errsnapsize = 101;          // a count, size or position that does not fit
+const unsigned yb_errsnapmemory = 102;        // its state is more than the memory limit allows
+const unsigned yb_errsnapchannel = 103;       // a file of an open channel cannot be opened at its position
 
-// Number of texts in the shipped table: codes 0 to 96.
-const unsigned yb_errmessagecount = 97;
+// Number of texts in the shipped table: codes 0 to 103.
+const unsigned yb_errmessagecount = 104;
 
 // The shipped message table, indexed by code.
 extern const char* const yb_errmessage[yb_errmessagecount];

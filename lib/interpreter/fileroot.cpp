@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -258,4 +259,40 @@ yb_rootstatus yb_fileroot::remove(const char* name) const
     if (S_ISDIR(st.st_mode) || st.st_nlink > 1)
         return yb_rootdenied;
     return unlinkat(resolved.folder, resolved.last.c_str(), 0) == 0 ? yb_rootfound : yb_rootfailed;
+}
+
+yb_rootstatus yb_fileroot::resume(const char* name, bool output, std::uint64_t position, std::uint64_t size,
+                                  std::fstream& stream) const
+{
+    yb_rootname resolved;
+    yb_rootstatus status = open(name, output, &resolved);
+    if (status != yb_rootfound)
+        return status;
+    if (resolved.file < 0)
+        return yb_rootfailed;
+    return yb_resumefile(handlepath(resolved.file).text, output, position, size, stream);
+}
+
+// A file shorter than it was has changed since the snapshot: it is refused.
+// An output file is cut to the size it had, so that what the program writes
+// from there is what it would have written (several channels may write one
+// file, each at its own position), and opened for reading too, as no mode
+// of a file stream writes at a position without emptying the file.
+yb_rootstatus yb_resumefile(const char* path, bool output, std::uint64_t position, std::uint64_t size,
+                            std::fstream& stream)
+{
+    struct stat st;
+    std::uint64_t needed = output ? std::max(size, position) : position;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) < needed)
+        return yb_rootfailed;
+    if (output) {
+        if (truncate(path, static_cast<off_t>(needed)) != 0)
+            return yb_rootfailed;
+        stream.open(path, std::ios_base::in | std::ios_base::out);
+        stream.seekp(static_cast<std::streamoff>(position));
+    } else {
+        stream.open(path, std::ios_base::in | std::ios_base::binary);
+        stream.seekg(static_cast<std::streamoff>(position));
+    }
+    return stream.is_open() && !stream.fail() ? yb_rootfound : yb_rootfailed;
 }

@@ -5,6 +5,7 @@
 #ifndef YB_FILEROOT_H
 #define YB_FILEROOT_H
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -56,6 +57,10 @@ public:
     // KILL: removes the name itself (a symbolic link, never its target),
     // never a folder, and no file that has another name.
     yb_rootstatus remove(const char* name) const;
+    // A channel of a restored snapshot: the file, found as OPEN finds it, is
+    // opened at the position; an output file is cut to the size it had.
+    yb_rootstatus resume(const char* name, bool output, std::uint64_t position, std::uint64_t size,
+                         std::fstream& stream) const;
 
 private:
     yb_rootstatus resolve(const char* name, yb_rootname* resolved) const;
@@ -65,5 +70,9 @@ private:
     bool broken = false;
     yb_resolver resolver = yb_resolvekernel;
 };
+
+// The same for a path used as it is, without a root.
+yb_rootstatus yb_resumefile(const char* path, bool output, std::uint64_t position, std::uint64_t size,
+                            std::fstream& stream);
 
 #endif

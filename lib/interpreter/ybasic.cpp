@@ -282,6 +282,8 @@ void yb_ybasic::clear(int full)
     gosubstack.removeall();
     if (full != 1)
         return;
+    if (datapool)
+        dataleft = lexdata.putbackpos;
     lexdata.setin(nullptr);
     delete datapool;
     datapool = nullptr;
@@ -365,7 +367,7 @@ yb_filechannel* yb_ybasic::getchannel(int number)
 
 // Under a root the name is resolved before anything else, so that a denied
 // OPEN leaves the channel of its number open, as a denial by the policy does.
-void yb_ybasic::openchannel(int number, const char* filename, bool output)
+void yb_ybasic::openchannel(int number, const std::string& given, const char* filename, bool output)
 {
     yb_rootname resolved;
     if (fileroot.active() && fileroot.open(filename, output, &resolved) == yb_rootdenied)
@@ -377,6 +379,8 @@ void yb_ybasic::openchannel(int number, const char* filename, bool output)
                                                               : new yb_filechannel(number, filename, output));
     if (fileroot.active())
         resolved.bind(*channel, output);
+    channel->given = given;
+    channel->output = output;
     channeltable.put(channel.get(), static_cast<unsigned char>(number));
     channel.release();
     ++channelcount;

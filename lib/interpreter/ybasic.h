@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../builtins/yb_random.h"
 #include "../foundation/mstore.h"
 #include "../foundation/yb_attention.h"
 #include "../foundation/yb_err.h"
@@ -120,7 +121,15 @@ public:
     // A channel whose file is not open yet.
     explicit yb_filechannel(int number);
     int number;
+    // The file name as the program gave it, and the mode it was opened in,
+    // for a snapshot.
+    std::string given;
+    bool output = false;
 };
+
+class yb_snapwriter;
+class yb_snapreader;
+struct yb_snapplan;
 
 // Accessors find the holder of a variable named by text for writevar/readvar.
 // Variable reference in program syntax ("X", "A$", "ARR(I+1,3)"); a scalar
@@ -200,6 +209,21 @@ public:
     // RND, DAT$, CLK$) only when hostcalls is true, else error 96.  Errors
     // are the usual yb_err; nothing of the program changes.
     yb_evalresult evalexpr(const char* text, bool hostcalls = false);
+
+    // The whole state of the program between two statements (after run
+    // returned, or before the first run), as bytes in the format of
+    // SNAPSHOT.md: variables, arrays, the GOSUB and FOR records, the DATA
+    // position, the random generator, break flags and step mode, the program
+    // position, the console input position and the open channels (whose
+    // output is flushed first).  Error 100 without a program.
+    std::string snapshot();
+    // Puts the program loaded now, which must be the one of the snapshot,
+    // in the snapshot's state; the next run continues from there.  Channels
+    // are opened again through the file policy and the root (refused: 92; a
+    // file shorter than its position: 103).  A refused snapshot (errors 92,
+    // 97 to 103) leaves the interpreter as it was.
+    void restore(const std::string& bytes) { restore(bytes.data(), bytes.size()); }
+    void restore(const char* bytes, std::size_t size);
 
     // At most this many statements per run call (0: no budget); run returns
     // BUDGETEND in front of the statement beyond them.
@@ -345,7 +369,7 @@ private:
     yb_varone* createscalar(const yb_type_namestatic& name);
     // Closes a channel of the same number first, so that its file is
     // complete before it is opened again.
-    void openchannel(int number, const char* filename, bool output);
+    void openchannel(int number, const std::string& given, const char* filename, bool output);
     // KILL of the path the policy answered.
     void removefile(const std::string& path);
     void closechannel(int number);
@@ -353,6 +377,22 @@ private:
     // a denied access is yb_errfiledenied.
     std::string permitfile(const std::string& name, yb_fileaccess access);
     void closeallchannels();
+    // The sections of a snapshot, written and checked and built in order.
+    void writeprogram(yb_snapwriter& w);
+    void writerun(yb_snapwriter& w);
+    void writevariables(yb_snapwriter& w);
+    void writestacks(yb_snapwriter& w);
+    void writechannels(yb_snapwriter& w);
+    void checksnapshot(yb_snapreader& r, yb_snapplan& plan);
+    void checkvariables(yb_snapreader& r, yb_snapplan& plan);
+    void checkstacks(yb_snapreader& r, yb_snapplan& plan, std::uint64_t textsize);
+    void checkchannels(yb_snapreader& r, yb_snapplan& plan);
+    std::vector<std::unique_ptr<yb_filechannel>> reopenchannels(const yb_snapplan& plan);
+    void commitsnapshot(yb_snapreader& r, const yb_snapplan& plan,
+                        std::vector<std::unique_ptr<yb_filechannel>>& channels);
+    void buildvariables(yb_snapreader& r, const yb_snapplan& plan);
+    void buildstacks(yb_snapreader& r, const yb_snapplan& plan);
+    void restoreinput(std::uint64_t position);
     void pushgosub(std::streampos pos);
     bool gosubroom() const { return gosubstack.getcount() < yb_maxgosubdepth; }
     bool popgosub(std::streampos* pos);
@@ -391,6 +431,9 @@ private:
     yb_lex lexprog;
     yb_lex lexdata;
     yb_datapool* datapool;
+    // Where the DATA lexer's current item began when a STOP or END let go of
+    // the pool: that item stays current, and a snapshot keeps it.
+    std::streampos dataleft = 0;
     yb_parshelf parshelf;
     // The charge of a program text held in memory (yb_memorystream).
     yb_memheld programheld;

@@ -21,6 +21,6 @@ void yb_lex::op_restore()
 
 void yb_lex::op_randomize()
 {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    yb_seedrandom(static_cast<unsigned>(std::time(nullptr)));
     get_lex();
 }

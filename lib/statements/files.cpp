@@ -51,7 +51,7 @@ void yb_lex::op_open()
     get_lex();
     int number = exprtoint();
     std::string path = basic->permitfile(file, output ? yb_filewrite : yb_fileread);
-    basic->openchannel(number, path.c_str(), output);
+    basic->openchannel(number, file, path.c_str(), output);
 }
 
 void yb_lex::op_close()

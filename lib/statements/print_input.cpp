@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include <sstream>
+
 #include "../interpreter/ybasic.h"
 
 namespace {
@@ -55,12 +57,18 @@ void yb_lex::op_input()
     get_lex();
     yb_lex channellexer(nullptr, basic);
     yb_lex* source = &basic->lexinput;
+    std::istringstream nothing;
     if (type == lex_sharp) {
         get_lex();
         yb_filechannel* channel = basic->getchannel(exprtoint());
         if (!channel)
             yb_errorgeneration(yb_err38);
-        channellexer.setin(channel);
+        // A channel opened for output has nothing to read, whichever way its
+        // file was opened (a restored one is open both ways): the read ends
+        // at once and leaves the channel failed.
+        if (channel->output)
+            channel->setstate(std::ios_base::eofbit | std::ios_base::failbit);
+        channellexer.setin(channel->output ? static_cast<std::istream*>(&nothing) : channel);
         source = &channellexer;
     } else if (basic->inputwait && source->in) {
         inputorwait(statement);

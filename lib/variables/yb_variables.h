@@ -66,6 +66,9 @@ public:
     }
     // The name followed by the current linear index in decimal.
     yb_type_name* bigname() override;
+    // Every element by its linear index, without selecting it.
+    unsigned count() const { return total; }
+    yb_holder* at(unsigned linear) { return &elements[linear]; }
     const unsigned* getsize(unsigned* count) const
     {
         *count = dims.getcount();
