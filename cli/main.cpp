@@ -12,6 +12,7 @@
 #endif
 #include "programstream.h"
 #include "safety.h"
+#include "savedrun.h"
 #include "userfun.h"
 #include "watchdog.h"
 #include "ybasic.h"
@@ -225,6 +226,12 @@ void applylimits(const safetyoptions& s)
         basic.setfileroot(s.fileroot);
 }
 
+// Whether the run stopped between two statements (Ctrl-C, the time or the
+// statement limit), where it can be saved and continued; and the report of
+// the save.
+bool stoppedbetween = false;
+std::string savereport;
+
 // The statement limit counts over every run call of step mode: each call
 // gets what is left of it.
 class statementlimit {
@@ -252,11 +259,42 @@ int checkedrun(const watchdog& timer, statementlimit& statements)
         basic.interrupt();
     int code = basic.run();
     statements.count();
+    stoppedbetween = code == INTERRUPTEND || code == BUDGETEND;
     if (code == INTERRUPTEND && timer.expired())
         yb_errorgeneration(yb_errtimelimit);
     if (code == BUDGETEND || (code == INTERRUPTEND && !statements.prepare()))
         yb_errorgeneration(yb_errstatementlimit);
     return code;
+}
+
+// Runs the program, and in step mode asks after each line whether to go on.
+int drive(const options& o, programstream& program, const watchdog& timer)
+{
+    statementlimit statements(o.safety.statements);
+    int code = checkedrun(timer, statements);
+    while (code == EOLEND && o.step) {
+        bool go = askcontinue(&program);
+        // Waiting for the answer counts as running: the limit and Ctrl-C end
+        // the run here as they would in front of the next statement.
+        stoppedbetween = true;
+        if (timer.expired())
+            yb_errorgeneration(yb_errtimelimit);
+        if (sigintcount) {
+            code = INTERRUPTEND;
+            break;
+        }
+        stoppedbetween = false;
+        if (!go)
+            break;
+        code = checkedrun(timer, statements);
+    }
+    return code;
+}
+
+void saveifstopped(const options& o)
+{
+    if (!o.safety.saveonstop.empty() && stoppedbetween)
+        savereport = saverun(basic, o.safety.saveonstop);
 }
 
 int runphase(const options& o, programstream& program)
@@ -272,27 +310,24 @@ int runphase(const options& o, programstream& program)
     basic.setuserfunstring("USER_FUN4", userfun4, 1);
     program.open(o.filename, o.safety.memorybytes);
     basic.load(&program, 1);
-    if (o.step)
-        basic.stepmode = 1;
+    // A resumed run is driven by this command line: its step mode is this
+    // one's, and so is a break it names.
+    if (!o.safety.resume.empty())
+        resumerun(basic, o.safety.resume, o.safety.memorybytes);
+    basic.stepmode = o.step ? 1 : 0;
     if (o.breakgiven && !basic.setbreak(o.breakname, o.breakbefore ? flbreak_on : flbreak_off,
                                         o.breakafter ? flbreak_on : flbreak_off))
         throw example_usererror(11);
-    statementlimit statements(o.safety.statements);
-    int code = checkedrun(timer, statements);
-    while (code == EOLEND && o.step) {
-        bool go = askcontinue(&program);
-        // Waiting for the answer counts as running: the limit and Ctrl-C end
-        // the run here as they would in front of the next statement.
-        if (timer.expired())
-            yb_errorgeneration(yb_errtimelimit);
-        if (sigintcount) {
-            code = INTERRUPTEND;
-            break;
-        }
-        if (!go)
-            break;
-        code = checkedrun(timer, statements);
+    int code;
+    try {
+        code = drive(o, program, timer);
+    } catch (const yb_err&) {
+        // The input file is still open here: the save keeps its position.
+        saveifstopped(o);
+        throw;
     }
+    if (code == INTERRUPTEND)
+        saveifstopped(o);
     std::cout << std::endl << "Stop by stop code" << std::endl << "Stop code=" << stopcodename(code);
     return code == INTERRUPTEND ? interruptedexit : 0;
 }
@@ -342,6 +377,8 @@ int main(int argc, char** argv)
             exitcode = static_cast<int>(e.getcode());
             e.release(&std::cout, example_usermessage);
         }
+        if (!savereport.empty())
+            std::cout << std::endl << savereport;
         char before[linelength], current[linelength], after[linelength];
         yb_loadbreakstr(&program, linelength, before, current, after);
         std::cout << std::endl << "String  before: " << before;

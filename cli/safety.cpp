@@ -53,7 +53,8 @@ const char* valueof(const char* argument, const char* name)
 // or the program would run without the limit the user asked for.
 bool needsvalue(const char* argument)
 {
-    for (const char* name : {"--time-limit", "--statement-limit", "--memory-limit", "--file-root"})
+    for (const char* name :
+         {"--time-limit", "--statement-limit", "--memory-limit", "--file-root", "--save-on-stop", "--resume"})
         if (std::strcmp(argument, name) == 0)
             return true;
     return false;
@@ -103,6 +104,16 @@ void parselongoption(const char* argument, safetyoptions* o)
             malformed(o, argument, "expected an existing directory");
         else
             o->fileroot = root.string();
+    } else if ((v = valueof(argument, "--save-on-stop"))) {
+        if (!*v)
+            malformed(o, argument, "expected a file name");
+        else
+            o->saveonstop = v;
+    } else if ((v = valueof(argument, "--resume"))) {
+        if (!*v)
+            malformed(o, argument, "expected a file name");
+        else
+            o->resume = v;
     } else if (needsvalue(argument)) {
         malformed(o, argument, "expected " + std::string(argument) + "=VALUE");
     }
@@ -116,6 +127,8 @@ const char* longusage()
            "--file-root=DIR           - OPEN and KILL only names inside DIR (error 92)\n"
            "--no-files                - deny every OPEN and KILL (error 92)\n"
            "--no-compile              - run every statement from its text\n"
+           "--save-on-stop=FILE       - a run stopped by Ctrl-C or a limit is saved to FILE\n"
+           "--resume=FILE             - continue the run saved in FILE (same program file)\n"
            "--dap                     - alone: a debug adapter on standard input and output\n"
            "--help                    - this text";
 }

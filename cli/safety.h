@@ -14,6 +14,8 @@ struct safetyoptions {
     bool nofiles = false;
     std::string fileroot;               // empty: files as the program names them
     bool nocompile = false;             // every statement from its text
+    std::string saveonstop;             // where a stopped run is saved (empty: not saved)
+    std::string resume;                 // the saved run to continue (empty: a new run)
     std::string malformed;              // the message for a malformed option
 };
 

@@ -89,15 +89,18 @@ std::string withouttimes(const std::string& console)
 }
 
 // Runs the program in a fresh working directory named after it and the
-// variant; the directory stays for the checks of the caller.
+// variant (or in the one a run before left, to go on from there); the
+// directory stays for the checks of the caller.
 outcome run(const std::string& name, const std::vector<std::pair<std::string, std::string>>& keys,
-            const std::string& variant, const std::string& extra)
+            const std::string& variant, const std::string& extra, bool fresh = true)
 {
     const fs::path dir = YB_PROGRAM_DIR;
     outcome o;
     o.work = fs::temp_directory_path() / ("ybprog_" + name + variant + "_" + std::to_string(getpid()));
-    fs::remove_all(o.work);
-    fs::create_directories(o.work);
+    if (fresh) {
+        fs::remove_all(o.work);
+        fs::create_directories(o.work);
+    }
     std::string args = extra, stdinfile = "/dev/null";
     for (const auto& [k, v] : keys) {
         if (k == "args")
@@ -106,7 +109,7 @@ outcome run(const std::string& name, const std::vector<std::pair<std::string, st
             stdinfile = (dir / v).string();
         else if (k == "input")
             args += " " + shellquote("-r" + (dir / v).string());
-        else if (k == "setup") {
+        else if (k == "setup" && fresh) {
             size_t eq = v.find('=');
             std::ofstream(o.work / v.substr(0, eq), std::ios::binary) << unescape(v.substr(eq + 1));
         }
@@ -174,6 +177,60 @@ TEST_P(Program, Runs)
         }
     }
     fs::remove_all(o.work);
+}
+
+// A console without times and without the line that reports a save: what
+// the program made the host print, and the report of how the run ended
+// (from "Stop by" on).
+std::pair<std::string, std::string> consoleparts(const std::string& console)
+{
+    std::istringstream in(withouttimes(console));
+    std::string line, printed, report;
+    bool ended = false;
+    for (int banner = 0; banner < 3 && std::getline(in, line); ++banner) {
+    }
+    while (std::getline(in, line)) {
+        ended = ended || line.rfind("Stop by", 0) == 0;
+        if (line.rfind("Snapshot saved=", 0) != 0)
+            (ended ? report : printed) += line + "\n";
+    }
+    return {printed, report};
+}
+
+// The run stopped by a statement limit every few statements, saved, and
+// continued by a new yb15 each time: the outputs put together, the files
+// and the way the last one ends are those of the whole run.
+TEST_P(Program, ResumedInNewProcesses)
+{
+    const std::string name = GetParam();
+    const auto keys = expectations(name);
+    for (const auto& [k, v] : keys)
+        if (k == "args")
+            GTEST_SKIP() << "driven by switches of its own";
+    outcome whole = run(name, keys, "_whole", "");
+    const unsigned mostresumes = 8;
+    for (unsigned slice : {3u, 40u}) {
+        SCOPED_TRACE("slices of " + std::to_string(slice));
+        const std::string limit = " --statement-limit=" + std::to_string(slice) + " --save-on-stop=run.snap";
+        outcome part = run(name, keys, "_resumed", limit);
+        std::string printed = part.printed;
+        std::string hostprinted = consoleparts(part.console).first;
+        for (unsigned resumes = 0; WEXITSTATUS(part.status) == 94 && resumes <= mostresumes; ++resumes) {
+            ASSERT_NE(part.console.find("Snapshot saved=run.snap"), std::string::npos) << part.console;
+            part = run(name, keys, "_resumed", (resumes < mostresumes ? limit : "") + " --resume=run.snap", false);
+            printed += part.printed;
+            hostprinted += consoleparts(part.console).first;
+        }
+        EXPECT_EQ(part.status, whole.status);
+        EXPECT_EQ(printed, whole.printed);
+        EXPECT_EQ(hostprinted, consoleparts(whole.console).first);
+        EXPECT_EQ(consoleparts(part.console).second, consoleparts(whole.console).second);
+        for (const auto& [k, v] : keys)
+            if (k == "file")
+                EXPECT_EQ(readfile(part.work / v.substr(0, v.find('='))), readfile(whole.work / v.substr(0, v.find('='))));
+        fs::remove_all(part.work);
+    }
+    fs::remove_all(whole.work);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Program, ::testing::ValuesIn(programnames()),

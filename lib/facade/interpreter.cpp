@@ -235,6 +235,16 @@ void Interpreter::restart()
         impl->loadheld();
 }
 
+std::string Interpreter::snapshot()
+{
+    return impl->guard([&] { return impl->basic.snapshot(); });
+}
+
+void Interpreter::restore(std::string_view bytes)
+{
+    impl->guard([&] { impl->basic.restore(bytes.data(), bytes.size()); });
+}
+
 Location Interpreter::where() const { return impl->where(); }
 
 void Interpreter::setOutput(std::ostream& output) { impl->basic.out = &output; }

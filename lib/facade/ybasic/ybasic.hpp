@@ -230,6 +230,13 @@ public:
     // Back to the first line with no variables, arrays, open files or DATA
     // read, as right after load.
     void restart();
+    // The program's whole state at this stop as bytes, to continue it later,
+    // here or in another process: see snapshot() in ybasic.h.
+    std::string snapshot();
+    // Puts the program loaded now back in a snapshot's state; the next run
+    // continues from there.  A snapshot that is refused (Error codes 92,
+    // 97 to 103) changes nothing.
+    void restore(std::string_view bytes);
     Location where() const;
 
     void setOutput(std::ostream& output);
