@@ -69,7 +69,7 @@ outcome runonce(std::istream& program)
         yb_ybasic basic(nullptr, &output, &input);
         basic.setuserfunstring("DAT$", fixedtime, 1);
         basic.setuserfunstring("CLK$", fixedtime, 1);
-        std::srand(1);
+        yb_seedrandom(1);
         basic.setfilepolicy(insideworkdir);
         basic.setbudget(budget);
         basic.setmemorylimit(memorylimit);

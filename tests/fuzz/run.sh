@@ -12,15 +12,18 @@ cmake -S "$source" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DYBASIC_FUZZ=ON -DY
 cmake --build "$build" -j2 >/dev/null
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-mkdir -p "$corpus/program" "$corpus/hostref" "$corpus/input"
+mkdir -p "$corpus/program" "$corpus/hostref" "$corpus/input" "$corpus/restore"
 # Seeds: the program tests, the hostile programs and the examples; the
 # program target bounds every run by a statement budget and a memory limit.
 cp "$source"/tests/programs/*.bas "$source"/tests/hostile/*.bas "$source"/examples/*.bas "$corpus/program/"
 printf '\000X' > "$corpus/hostref/1"; printf '\005A(2,3)' > "$corpus/hostref/2"; printf '\007S$' > "$corpus/hostref/3"
 printf '\0011, "a", 3\n4\n"e"' > "$corpus/input/1"; printf '\0021, "a", 3, 4, 5' > "$corpus/input/2"
+# A restore input is a statement count, a cut and edits of a real snapshot.
+for n in 0 5 17 40 90; do printf "\\$(printf %03o $n)\000" > "$corpus/restore/$n"; done
+printf '\031\000\100\000\001' > "$corpus/restore/edit"
 artifacts="$build/artifacts"
 mkdir -p "$artifacts"
-for target in program hostref input; do
+for target in program hostref input restore; do
     echo "== fuzz_$target for ${seconds}s"
     "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
         -dict="$source/tests/fuzz/basic.dict" -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
