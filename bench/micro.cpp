@@ -305,6 +305,39 @@ void BM_LineBreakUnreached(benchmark::State& state)
 }
 BENCHMARK(BM_LineBreakUnreached)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A program holding one million float elements: its snapshot taken (arg
+// 0), restored into another interpreter (arg 1), against the run that fills
+// the array, one million iterations of two statements (arg 2).
+void BM_Snapshot(benchmark::State& state)
+{
+    const int elements = 1000000;
+    const std::string text = "DIM A(" + std::to_string(elements) + ")\nFOR I% = 1 TO " + std::to_string(elements) +
+                             "\nA(I%) = I%\nNEXT I%\n";
+    yb_memorystream program(text);
+    yb_ybasic basic(nullptr, nullptr, nullptr);
+    basic.load(&program, 1);
+    basic.run();
+    std::string bytes = basic.snapshot();
+    yb_memorystream again(text);
+    yb_ybasic other(nullptr, nullptr, nullptr);
+    other.load(&again, 1);
+    static const char* const labels[] = {"snapshot", "restore", "run that fills it"};
+    state.SetLabel(labels[state.range(0)]);
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            benchmark::DoNotOptimize(basic.snapshot());
+        } else if (state.range(0) == 1) {
+            other.restore(bytes);
+        } else {
+            yb_seekg(&again, 0);
+            other.load(&again, 1);
+            other.run();
+        }
+    }
+    state.counters["bytes_per_element"] = static_cast<double>(bytes.size()) / elements;
+}
+BENCHMARK(BM_Snapshot)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -416,14 +416,19 @@ void yb_ybasic::buildvariables(yb_snapreader& r, const yb_snapplan& plan)
         yb_type_namestatic key(name.c_str(), static_cast<unsigned>(name.size() + 1));
         definearray(key, &sizes);
         auto* array = yb_findcommon<yb_vararray>(key, arraytable);
-        for (unsigned e = 0; e < array->count(); ++e) {
+        if (type == isa_string) {
+            for (unsigned e = 0; e < array->count(); ++e)
+                replacevalue(array->at(e), readvalue(r, type));
+            continue;
+        }
+        const char* p = r.bulk(std::size_t(array->count()) * 4);
+        for (unsigned e = 0; e < array->count(); ++e, p += 4) {
+            std::uint32_t bits = yb_snapget32(p);
             yb_var* element = array->at(e)->getptr();
             if (type == isa_int)
-                static_cast<yb_int*>(element)->value = r.i32();
-            else if (type == isa_float)
-                static_cast<yb_float*>(element)->value = r.f32();
+                static_cast<yb_int*>(element)->value = static_cast<std::int32_t>(bits);
             else
-                replacevalue(array->at(e), readvalue(r, type));
+                std::memcpy(&static_cast<yb_float*>(element)->value, &bits, sizeof bits);
         }
     }
 }

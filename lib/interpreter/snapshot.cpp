@@ -1,6 +1,7 @@
 // snapshot(): the whole state of a program between two statements, as bytes
 // in the format of SNAPSHOT.md.
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "../statements/yb_forlabel.h"
@@ -25,6 +26,27 @@ void writevalue(yb_snapwriter& w, yb_var* value)
         const yb_type_string& text = static_cast<yb_str*>(value)->text;
         w.text(text.getdata(), text.getcount() - 1);
     }
+    }
+}
+
+// Numbers go in one block: the elements of a numeric array all have its type.
+void writeelements(yb_snapwriter& w, yb_vararray* array)
+{
+    int type = array->at(0)->getptr()->isA();
+    if (type == isa_string) {
+        for (unsigned i = 0; i < array->count(); ++i)
+            writevalue(w, array->at(i)->getptr());
+        return;
+    }
+    char* p = w.extend(std::size_t(array->count()) * 4);
+    for (unsigned i = 0; i < array->count(); ++i, p += 4) {
+        yb_var* v = array->at(i)->getptr();
+        std::uint32_t bits;
+        if (type == isa_int)
+            bits = static_cast<std::uint32_t>(static_cast<yb_int*>(v)->value);
+        else
+            std::memcpy(&bits, &static_cast<yb_float*>(v)->value, sizeof bits);
+        yb_snapput32(p, bits);
     }
 }
 
@@ -146,8 +168,7 @@ void yb_ybasic::writevariables(yb_snapwriter& w)
         w.u32(count);
         for (unsigned i = 0; i < count; ++i)
             w.u32(sizes[i]);
-        for (unsigned i = 0; i < array->count(); ++i)
-            writevalue(w, array->at(i)->getptr());
+        writeelements(w, array);
     }
     w.end();
 }

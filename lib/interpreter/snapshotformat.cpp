@@ -21,16 +21,22 @@ yb_snapwriter::yb_snapwriter()
     u64(0);
 }
 
+// One append per field: an array of a million elements is written in a few
+// milliseconds.
 void yb_snapwriter::u32(std::uint32_t value)
 {
+    char b[4];
     for (int i = 0; i < 4; ++i)
-        u8((value >> (8 * i)) & 0xff);
+        b[i] = static_cast<char>((value >> (8 * i)) & 0xff);
+    bytes.append(b, 4);
 }
 
 void yb_snapwriter::u64(std::uint64_t value)
 {
+    char b[8];
     for (int i = 0; i < 8; ++i)
-        u8(static_cast<unsigned>((value >> (8 * i)) & 0xff));
+        b[i] = static_cast<char>((value >> (8 * i)) & 0xff);
+    bytes.append(b, 8);
 }
 
 void yb_snapwriter::f32(float value)

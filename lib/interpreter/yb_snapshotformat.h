@@ -18,6 +18,20 @@ const std::size_t yb_snapchecksumsize = 8;
 // The value a position field holds for "none".
 const std::uint64_t yb_snapnopos = ~std::uint64_t(0);
 
+// A u32 field in place, little-endian.
+inline void yb_snapput32(char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+inline std::uint32_t yb_snapget32(const char* p)
+{
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24;
+}
+
 // 64-bit FNV-1a: the program digest and the checksum.
 std::uint64_t yb_snaphash(const char* data, std::size_t size);
 
@@ -25,6 +39,12 @@ class yb_snapwriter {
 public:
     yb_snapwriter();
     void u8(unsigned value) { bytes.push_back(static_cast<char>(value)); }
+    // n bytes added at the end, for a run of numbers written in place.
+    char* extend(std::size_t n)
+    {
+        bytes.resize(bytes.size() + n);
+        return &bytes[bytes.size() - n];
+    }
     void u32(std::uint32_t value);
     void u64(std::uint64_t value);
     void i32(std::int32_t value) { u32(static_cast<std::uint32_t>(value)); }
@@ -62,6 +82,8 @@ public:
     void end();
     // Whether count items of at least itemsize bytes each can still follow.
     void needs(std::uint64_t count, std::size_t itemsize) const;
+    // The next n bytes, for a run of numbers read in place.
+    const char* bulk(std::size_t n) { return take(n); }
     std::size_t offset() const { return at; }
     void seek(std::size_t offset) { at = offset; }
     bool atend() const { return at == bodyend; }

@@ -1,9 +1,9 @@
 // PRINT and INPUT, and the reading of a variable list shared with READ.
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <utility>
 #include <vector>
-
-#include <sstream>
 
 #include "../interpreter/ybasic.h"
 
@@ -57,7 +57,7 @@ void yb_lex::op_input()
     get_lex();
     yb_lex channellexer(nullptr, basic);
     yb_lex* source = &basic->lexinput;
-    std::istringstream nothing;
+    std::optional<std::istringstream> nothing;
     if (type == lex_sharp) {
         get_lex();
         yb_filechannel* channel = basic->getchannel(exprtoint());
@@ -66,9 +66,11 @@ void yb_lex::op_input()
         // A channel opened for output has nothing to read, whichever way its
         // file was opened (a restored one is open both ways): the read ends
         // at once and leaves the channel failed.
-        if (channel->output)
+        if (channel->output) {
             channel->setstate(std::ios_base::eofbit | std::ios_base::failbit);
-        channellexer.setin(channel->output ? static_cast<std::istream*>(&nothing) : channel);
+            nothing.emplace();
+        }
+        channellexer.setin(nothing ? static_cast<std::istream*>(&*nothing) : channel);
         source = &channellexer;
     } else if (basic->inputwait && source->in) {
         inputorwait(statement);
