@@ -208,9 +208,17 @@ void catchsigalrm()
     sigaction(SIGALRM, &action, nullptr);
 }
 
+// A run that is to be saved is stopped in front of its next statement, as
+// Ctrl-C stops it, where it can be continued; otherwise a statement in
+// progress ends at once.
+bool stopbetween = false;
+
 void wakemainthread()
 {
-    basic.expire();
+    if (stopbetween)
+        basic.interrupt();
+    else
+        basic.expire();
     pthread_kill(mainthread, SIGALRM);
 }
 
@@ -301,6 +309,7 @@ int runphase(const options& o, programstream& program)
 {
     catchsigint();
     applylimits(o.safety);
+    stopbetween = !o.safety.saveonstop.empty();
     // The time limit covers the load as well: the program file may be long.
     watchdog timer(o.safety.seconds, [] { wakemainthread(); });
     runstreams streams(o);
@@ -321,7 +330,11 @@ int runphase(const options& o, programstream& program)
     int code;
     try {
         code = drive(o, program, timer);
-    } catch (const yb_err&) {
+    } catch (const yb_err& e) {
+        // A statement that the time limit could not stop in front of the
+        // next one ends as the limit ends a run.
+        if (e.getcode() == yb_errinterrupted && timer.expired())
+            yb_errorgeneration(yb_errtimelimit);
         // The input file is still open here: the save keeps its position.
         saveifstopped(o);
         throw;

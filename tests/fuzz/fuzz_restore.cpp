@@ -88,8 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     yb_seedrandom(1);
     std::string bytes = data[0] == 0xff ? std::string(reinterpret_cast<const char*>(data + 1), size - 1)
                                         : edited(data, size);
+    // The target stops at its first statement, before its own OPEN empties
+    // the file that the snapshot's channel reopens.
     machine target;
-    target.basic.setbudget(3);
+    target.basic.setbudget(1);
     target.basic.run();
     std::string before = target.basic.snapshot();
     try {

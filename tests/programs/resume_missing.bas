@@ -1,0 +1,2 @@
+REM a resumed run needs its snapshot file
+PRINT 1

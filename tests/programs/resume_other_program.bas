@@ -1,0 +1,2 @@
+REM a snapshot of another program is refused
+PRINT 2
