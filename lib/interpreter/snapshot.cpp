@@ -79,6 +79,16 @@ std::uint64_t positionof(std::istream* in)
 }
 } // namespace
 
+// The pool's size, found by a seek to its end: READ's position is put back.
+std::uint64_t yb_ybasic::poolsize()
+{
+    std::streambuf* sb = datapool->rdbuf();
+    std::streampos here = sb->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    std::streamoff end = sb->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+    sb->pubseekpos(here, std::ios_base::in);
+    return end < 0 ? 0 : static_cast<std::uint64_t>(end);
+}
+
 std::string yb_ybasic::snapshot()
 {
     checkidle();
@@ -136,8 +146,7 @@ void yb_ybasic::writerun(yb_snapwriter& w)
 
     w.begin("DATA");
     w.u8(datapool != nullptr);
-    w.u64(datapool ? static_cast<std::uint64_t>(datapool->rdbuf()->pubseekoff(0, std::ios_base::end, std::ios_base::in))
-                   : 0);
+    w.u64(datapool ? poolsize() : 0);
     w.u64(datapool ? static_cast<std::uint64_t>(std::streamoff(lexdata.startpos)) : 0);
     // Kept when a STOP or END has let go of the pool: the item read last
     // stays the DATA lexer's current one.

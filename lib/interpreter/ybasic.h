@@ -380,6 +380,7 @@ private:
     // The sections of a snapshot, written and checked and built in order.
     void writeprogram(yb_snapwriter& w);
     void writerun(yb_snapwriter& w);
+    std::uint64_t poolsize();
     void writevariables(yb_snapwriter& w);
     void writestacks(yb_snapwriter& w);
     void writechannels(yb_snapwriter& w);

@@ -120,9 +120,10 @@ outcome runprogram(const std::string& name, const setting& s, unsigned slice, bo
                 break;
             }
             ++o.slices;
+            // Taking a snapshot changes nothing of the run that goes on.
+            std::string bytes = current->basic.snapshot();
             if (!restoring)
                 continue;
-            std::string bytes = current->basic.snapshot();
             o.printed += current->out.str();
             current = std::make_unique<machine>(s, folder);
             current->basic.restore(bytes);
@@ -182,7 +183,9 @@ TEST_P(Restored, EndsAsTheWholeRun)
             EXPECT_EQ(sliced.variables[i].sizes, whole.variables[i].sizes);
         }
         // The stop code of the last slice stays in the state.
-        EXPECT_TRUE(sliced.final == runprogram(GetParam(), s, slice, false).final) << "the states differ";
+        outcome snapped = runprogram(GetParam(), s, slice, false);
+        EXPECT_EQ(snapped.printed, whole.printed);
+        EXPECT_TRUE(sliced.final == snapped.final) << "the states differ";
     }
 }
 
