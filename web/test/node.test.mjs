@@ -10,6 +10,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { loadYBasic } from './wasm.mjs';
+import { History, MAX_BYTES, MAX_STEPS } from '../src/history.js';
 import { Runner } from '../src/runner.js';
 import { FUNCTIONS, STATEMENTS, lexemes } from '../src/lexer.js';
 import { REFERENCE } from '../src/reference.js';
@@ -394,6 +395,20 @@ test('a refused snapshot gives its code and message and leaves the session as it
   assert.match(basic.takeOutput().text, /\nAda\d+\n$/);
   other.delete();
   basic.delete();
+});
+
+test('the steps to go back to are the last 1,000, of at most 64 MB, the oldest dropped first', () => {
+  const history = new History();
+  const step = (n, size = 1) => ({ n, bytes: { length: size } });
+  for (let n = 0; n <= MAX_STEPS; n++) assert.ok(history.push(step(n)));
+  assert.deepEqual([history.length, history.steps[0].n], [MAX_STEPS, 1]);
+  assert.ok(history.push(step('big', MAX_BYTES - MAX_STEPS)));
+  assert.deepEqual([history.length, history.steps[0].n, history.bytes], [MAX_STEPS, 2, MAX_BYTES - 1]);
+  // The small steps in front of it go first, then it.
+  assert.ok(history.push(step('half', MAX_BYTES / 2)));
+  assert.deepEqual(history.steps.map((s) => s.n), ['half']);
+  assert.equal(history.push(step('too big', MAX_BYTES + 1)), false);
+  assert.deepEqual([history.length, history.bytes], [0, 0]);
 });
 
 // The library's lexeme kinds, as the highlighter names them.
