@@ -137,6 +137,25 @@ val evaluate(yb_session& s, const std::string& expression)
     return o;
 }
 
+// A Uint8Array of the snapshot's bytes, or null (errorCode() tells why).
+val snapshot(yb_session& s)
+{
+    std::string bytes = s.snapshot();
+    if (s.errorcode() >= 0)
+        return val::null();
+    // A copy: the view into the module's memory lasts only until it grows.
+    val view(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
+    return val::global("Uint8Array").new_(view);
+}
+
+// bytes: a Uint8Array (or any array of bytes) that snapshot() gave.
+bool restore(yb_session& s, const val& bytes)
+{
+    std::string copy(bytes["length"].as<std::size_t>(), '\0');
+    val(emscripten::typed_memory_view(copy.size(), reinterpret_cast<unsigned char*>(&copy[0]))).call<void>("set", bytes);
+    return s.restore(copy);
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(ybasic)
@@ -185,5 +204,7 @@ EMSCRIPTEN_BINDINGS(ybasic)
         .function("gosubDepth", &yb_session::gosubdepth)
         .function("gosubFrames", &gosubframes)
         .function("forFrames", &forframes)
-        .function("evaluate", &evaluate);
+        .function("evaluate", &evaluate)
+        .function("snapshot", &snapshot)
+        .function("restore", &restore);
 }

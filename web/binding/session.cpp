@@ -239,6 +239,24 @@ yb_value yb_session::printvar(const std::string& reference)
     return v;
 }
 
+std::string yb_session::snapshot()
+{
+    std::string bytes;
+    lasterror = guarded([&] { bytes = basic.snapshot(); });
+    // Taking a snapshot leaves the library's DATA pool read to its end, so
+    // that the next READ would find nothing; the bytes hold where READ
+    // stood, and restoring them at once puts it back there.
+    if (lasterror < 0)
+        guarded([&] { basic.restore(bytes); });
+    return bytes;
+}
+
+bool yb_session::restore(const std::string& bytes)
+{
+    lasterror = guarded([&] { basic.restore(bytes); });
+    return lasterror < 0;
+}
+
 std::string yb_crlflines(const std::string& text)
 {
     std::string lines;

@@ -107,6 +107,15 @@ public:
     // readvar gives it).
     yb_value printvar(const std::string& reference);
 
+    // The program's state between two runs, as the library writes it; empty
+    // when it could not be taken (errorcode() tells why).  The output is not
+    // in it: a host that goes back keeps its output's length beside it.
+    std::string snapshot();
+    // Puts the program loaded now in the state of a snapshot of it; INPUT
+    // reads again from where it read then.  false when the snapshot is
+    // refused, and the session is as it was.
+    bool restore(const std::string& bytes);
+
 private:
     // Calls f: -1, or the code of the yb_err it threw (87 when an allocation
     // failed).

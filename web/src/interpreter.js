@@ -77,6 +77,12 @@ export class Interpreter {
     this.worker.postMessage({ command: 'stop' });
   }
 
+  // Back one step, or to the last step at a breakpoint; the worker answers
+  // with a pause, or 'stayed' when there was no step to go back to.
+  back(toBreakpoint) {
+    this.worker.postMessage({ command: 'back', toBreakpoint });
+  }
+
   setBreakpoints(lines) {
     this.worker.postMessage({ command: 'breakpoints', lines });
   }

@@ -48,6 +48,10 @@ class Playground {
     this.memoryLimit = 0;
     // The line of the last run's Stop, until the next run starts.
     this.stoppedAt = null;
+    // Whether the worker has a step of this run to go back to, and the
+    // state a Back on its way to the worker left.
+    this.canGoBack = false;
+    this.stateBeforeBack = null;
     this.notice = memory.takeInterruptedRun()
       ? 'The page was reloaded while a program was running; that run was abandoned. '
       : '';
@@ -94,6 +98,8 @@ class Playground {
   bindButtons() {
     $('run').onclick = () => this.run();
     $('step').onclick = () => this.step();
+    // Shift+click goes back to the last stop at a breakpoint, as Shift+F7.
+    $('back').onclick = (e) => this.back(e.shiftKey);
     $('step-over').onclick = () => this.stepOver();
     $('step-out').onclick = () => this.stepOut();
     $('continue').onclick = () => this.continueRun();
@@ -111,6 +117,8 @@ class Playground {
       stepOver: () => this.stepOver(),
       stepOut: () => this.stepOut(),
       continue: () => this.continueRun(),
+      back: () => this.back(false),
+      backToBreakpoint: () => this.back(true),
       stop: () => this.stop(),
       breakpoint: () => this.editor.toggleBreakpointAtCursor(),
       escape: () => this.showHelp(false),
@@ -238,6 +246,8 @@ class Playground {
 
   ready(memoryLimit) {
     this.memoryLimit = memoryLimit;
+    // A new worker has no steps.
+    this.canGoBack = false;
     this.setState('idle');
     const length = this.editor.text().length;
     if (length > MAX_PROGRAM) {
@@ -273,9 +283,16 @@ class Playground {
     $('step-over').disabled = !paused;
     $('step-out').disabled = !paused;
     $('continue').disabled = !paused;
+    $('back').disabled = !this.mayGoBack();
     $('samples').disabled = !this.editable();
     $('open').disabled = !this.editable();
     document.body.dataset.state = this.state;
+  }
+
+  // A run that paused, waits or ended may go back while the program it ran
+  // is the one in the editor.
+  mayGoBack() {
+    return this.canGoBack && (this.state === 'paused' || this.state === 'waiting' || this.state === 'idle');
   }
 
   // Checks that a run can start; says why not otherwise.
@@ -305,6 +322,7 @@ class Playground {
     this.callStack.reset();
     this.watch.reset();
     this.editor.markLine(null);
+    this.canGoBack = false;
     this.inputText = this.input.value;
     this.runLines = this.editor.text().split('\n');
     this.saveNow();
@@ -335,6 +353,15 @@ class Playground {
 
   continueRun() {
     if (this.state === 'paused') this.resume('run');
+  }
+
+  // Back one step, or (toBreakpoint) to the last stop at a line with a
+  // breakpoint; the worker answers with the pause it went back to.
+  back(toBreakpoint) {
+    if (!this.mayGoBack()) return;
+    this.stateBeforeBack = this.state;
+    this.setState('running');
+    this.interpreter.back(toBreakpoint);
   }
 
   resume(mode) {
@@ -391,6 +418,10 @@ class Playground {
   }
 
   handle(event) {
+    if (event.canGoBack !== undefined) this.canGoBack = event.canGoBack;
+    if (event.kind === 'stayed') return this.setState(this.stateBeforeBack);
+    // A run that went back shows the output it had printed then.
+    if (event.reason === 'back') this.wentBack(event.output);
     // The last output shows with the event that ends it.
     this.output.flush();
     if (event.kind === 'paused') return this.paused(event);
@@ -409,8 +440,21 @@ class Playground {
     this.setState('paused');
     this.editor.markLine(event.line, 'paused');
     this.showState(event, `in front of line ${event.line}`);
+    if (event.reason === 'back') {
+      this.status.show(`Back in front of line ${event.line}${event.canGoBack ? '' : ', the earliest step kept'}. ` +
+        'Step runs on from here, Back goes further back, Stop ends the run.', 'paused');
+      return;
+    }
     this.status.show(`Paused in front of line ${event.line}${PAUSE_REASONS[event.reason] ?? ''}. ` +
       'Step runs one line, Continue runs on, Stop ends the run.', 'paused');
+  }
+
+  // A run that had ended is taken up again where it went back to.
+  wentBack(outputLength) {
+    this.output.truncate(outputLength);
+    if (this.stateBeforeBack !== 'idle') return;
+    this.stoppedAt = null;
+    memory.runStarted();
   }
 
   // The variables, the call stack and the watch at a stop; when says where
@@ -474,6 +518,9 @@ class Playground {
 
   edited(length) {
     this.saveLater();
+    // The steps of the last run are of the program before the edit.
+    this.canGoBack = false;
+    this.refresh();
     // A link made before the edit no longer gives this program.
     $('share-panel').hidden = true;
     if (length > MAX_PROGRAM) this.status.show(this.tooLongMessage(length), 'warning');

@@ -66,6 +66,8 @@ export class OutputPane {
     this.blocks = [];
     this.lines = 0;
     this.chars = 0;
+    // Characters given since the clear, dropped ones included.
+    this.given = 0;
     if (!this.open) {
       this.open = document.createElement('span');
       this.element.replaceChildren(this.open);
@@ -79,6 +81,7 @@ export class OutputPane {
   append(text, dropped, taken) {
     const backlog = this.pending.length > 0;
     this.pending += text;
+    this.given += text.length;
     this.pendingDropped ||= dropped;
     if (backlog) this.waiting.push(taken);
     else taken();
@@ -99,6 +102,31 @@ export class OutputPane {
     if (this.pendingDropped) this.note.hidden = false;
     this.pendingDropped = false;
     this.release();
+  }
+
+  // Takes the output back to the first `length` characters given since the
+  // clear: a run that went back shows what it had printed then.  Only the
+  // oldest text is ever dropped, so the end to cut is always there; text
+  // dropped before it does not come back.
+  truncate(length) {
+    this.flush();
+    const excess = this.given - Math.max(length, 0);
+    if (excess <= 0) return;
+    this.given -= excess;
+    let rest = this.open.textContent;
+    // Blocks the cut reaches into join the open line and are cut with it.
+    while (excess > rest.length && this.blocks.length) {
+      const { block, lines } = this.blocks.pop();
+      block.remove();
+      this.lines -= lines;
+      this.chars -= block.textContent.length;
+      rest = block.textContent + rest;
+    }
+    rest = rest.slice(0, Math.max(rest.length - excess, 0));
+    this.open.textContent = '';
+    const whole = rest.lastIndexOf('\n') + 1;
+    if (whole > 0) this.draw(rest.slice(0, whole));
+    this.open.textContent = rest.slice(whole);
   }
 
   release() {

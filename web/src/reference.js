@@ -74,6 +74,8 @@ export const REFERENCE = {
     { keys: 'Shift+F10', text: 'Step over: run one line; a GOSUB in it runs to its RETURN.' },
     { keys: 'Shift+F11', text: 'Step out: run until the current GOSUB has returned.' },
     { keys: 'F8', text: 'Continue a paused run.' },
+    { keys: 'F7', text: 'Back: go back one step, output included.' },
+    { keys: 'Shift+F7', text: 'Back to breakpoint: go back to the last stop at a line with a breakpoint.' },
     { keys: 'F9', text: 'Set or clear a breakpoint on the line of the cursor.' },
     { keys: 'Shift+F5', text: 'Stop the run.' },
     { keys: 'Escape', text: 'Close this help.' },

@@ -54,7 +54,10 @@ export class Runner {
     this.basic.takeOutput();
     // A value cut short by the end of the input would be an error: the
     // last line of the input box ends as a typed line does.
-    this.basic.setInput(input === '' || input.endsWith('\n') ? input : `${input}\n`);
+    // All the input given, the typed lines too, so that a run that goes
+    // back can take back the lines typed since.
+    this.input = input === '' || input.endsWith('\n') ? input : `${input}\n`;
+    this.basic.setInput(this.input);
     // The library places its breakpoints again at every load.
     this.basic.clearLineBreaks();
     this.breakpoints = new Set();
@@ -139,8 +142,35 @@ export class Runner {
     return event;
   }
 
+  // Where the run stands, to come back to: the interpreter's snapshot and
+  // the line it stands in front of, or null when no snapshot can be taken.
+  save() {
+    const bytes = this.basic.snapshot();
+    return bytes && { bytes, line: this.basic.lineNumber(), standing: this.standing, input: this.input.length };
+  }
+
+  // Puts the run back where save() found it, paused there: a 'paused'
+  // event with reason 'back', or an 'ended' one when the interpreter
+  // refused the snapshot.  INPUT reads again what it had read since, and
+  // the lines typed since are taken back.
+  restore(saved) {
+    this.input = this.input.slice(0, saved.input);
+    this.basic.setInput(this.input);
+    if (!this.basic.restore(saved.bytes)) return this.ended('error');
+    this.active = true;
+    this.atStart = false;
+    // The snapshot has the statement breaks of its own time.
+    this.breaks = null;
+    const line = this.basic.lineNumber();
+    // A breakpoint on the line stands behind the pause, as after a step.
+    this.standing = saved.standing ?? { line, atBreakpoint: false };
+    this.resumed = false;
+    return { kind: 'paused', reason: 'back', line, variables: this.variables(), stack: this.stack() };
+  }
+
   // A line typed for INPUT, read once the input given before it is read.
   addInput(line) {
+    this.input += `${line}\n`;
     this.basic.addInput(line);
   }
 

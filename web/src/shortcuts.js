@@ -1,7 +1,8 @@
 // Keyboard shortcuts of the whole page, looked at before the editor sees
 // the key (the editor would take Ctrl+Enter for a new line).
 
-// actions: run, step, stepOver, stepOut, continue, stop, breakpoint, escape;
+// actions: run, step, stepOver, stepOut, continue, back, backToBreakpoint,
+// stop, breakpoint, escape;
 // one that returns false leaves the key to whoever else wants it.
 export function bindShortcuts(actions) {
   window.addEventListener('keydown', (e) => {
@@ -19,6 +20,8 @@ function actionOf(e) {
   if (e.key === 'F10' && plain && e.shiftKey) return 'stepOver';
   if (e.key === 'F11' && plain && e.shiftKey) return 'stepOut';
   if (e.key === 'F8' && plain && !e.shiftKey) return 'continue';
+  if (e.key === 'F7' && plain && !e.shiftKey) return 'back';
+  if (e.key === 'F7' && plain && e.shiftKey) return 'backToBreakpoint';
   if (e.key === 'F9' && plain && !e.shiftKey) return 'breakpoint';
   if (e.key === 'F5' && plain && e.shiftKey) return 'stop';
   if (e.key === 'Escape' && plain) return 'escape';

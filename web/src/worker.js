@@ -2,6 +2,8 @@
 // page stays responsive and a Stop is read between two slices.  A slice
 // that printed runs on only once the page has taken its output, so a
 // program that prints without end goes at the pace the page can show it.
+// At every pause the worker keeps a snapshot, so that the page can go back.
+import { History } from './history.js';
 import { Runner } from './runner.js';
 
 /* global importScripts, createYBasic */
@@ -23,6 +25,13 @@ let running = false;
 let waiting = false;
 // The output sent and not yet taken by the page.
 let unacknowledged = false;
+// The steps of this run to go back to, and whether the run stands at the
+// newest of them (it paused there and has not gone on).
+const history = new History();
+let atStep = false;
+// Characters of output the page was given in this run, the typed lines it
+// shows included: where its output goes back to.
+let shown = 0;
 
 const ready = createYBasic().then(
   (module) => {
@@ -51,12 +60,25 @@ function flushOutput() {
   if (!text && !dropped) return false;
   const kept = lastLines(text, OUTPUT_LINES);
   postMessage({ kind: 'output', text: kept, dropped: dropped || kept.length < text.length });
+  shown += kept.length;
   unacknowledged = true;
   return true;
 }
 
+// Keeps a step at a pause, and tells the page whether there is one to go
+// back to.
+function record(event) {
+  atStep = false;
+  if (event.kind === 'paused' || event.kind === 'waiting') {
+    const saved = runner.save();
+    if (saved) atStep = history.push({ ...saved, output: shown });
+  }
+  event.canGoBack = history.length > (atStep ? 1 : 0);
+}
+
 function report(event) {
   flushOutput();
+  record(event);
   postMessage(event);
 }
 
@@ -83,6 +105,7 @@ function slice() {
   if (event) {
     running = false;
     waiting = event.kind === 'waiting';
+    record(event);
     postMessage(event);
   } else {
     schedule();
@@ -95,9 +118,14 @@ const commands = {
     unacknowledged = false;
     running = false;
     waiting = false;
+    history.clear();
+    shown = 0;
     const failed = runner.start(message.program, message.input, message.breakpoints);
     if (failed) return report(failed);
+    // A run goes back to its start too; a step pauses there anyway.
+    if (message.mode === 'run') record({ kind: 'paused' });
     mode = message.mode;
+    atStep = false;
     running = true;
     schedule();
   },
@@ -106,14 +134,18 @@ const commands = {
     mode = message.mode;
     running = true;
     waiting = false;
+    atStep = false;
     schedule();
   },
   // A line typed for INPUT; a run waiting for it goes on as it went before.
   input(message) {
     if (!runner.active) return;
     runner.addInput(message.line);
+    // The page shows the line where it stands in the output.
+    shown += message.line.length + 1;
     if (!waiting) return;
     waiting = false;
+    atStep = false;
     running = true;
     schedule();
   },
@@ -123,6 +155,25 @@ const commands = {
     waiting = false;
     if (runner.active) report(runner.stop());
     else postMessage({ kind: 'idle' });
+  },
+  // Back to the step before where the run stands, or (toBreakpoint) to the
+  // newest step before it at a line with a breakpoint, or the oldest kept.
+  // A run that ended goes back to where it paused last.
+  back(message) {
+    const before = atStep ? history.length - 1 : history.length;
+    if (running || before <= 0) {
+      postMessage({ kind: 'stayed', canGoBack: false });
+      return;
+    }
+    let target = before - 1;
+    if (message.toBreakpoint) target = Math.max(history.findLast(before, (step) => runner.breakpoints.has(step.line)), 0);
+    const step = history.keep(target + 1);
+    const event = runner.restore(step);
+    waiting = false;
+    atStep = event.kind === 'paused';
+    if (atStep) event.output = shown = step.output;
+    event.canGoBack = history.length > (atStep ? 1 : 0);
+    postMessage(event);
   },
   // The page has shown the output sent last.
   taken() {

@@ -1,5 +1,6 @@
 // The playground in a real browser: running, breakpoints, stepping, errors,
-// stopping endless loops, INPUT, and the bad input a person may give it.
+// stopping endless loops, INPUT, going back, and the bad input a person may
+// give it.
 import { after, before, beforeEach, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
@@ -294,6 +295,113 @@ test('a value typed while paused at an INPUT is what the INPUT reads', async () 
   await page.clickLineNumber(2);
 });
 
+// A GOSUB in a FOR loop that prints and draws random numbers.
+const STEPPED = 'DIM T%(3)\nS = 0\nFOR I% = 1 TO 3\nT%(I%) = I% * I%\nGOSUB 100\nNEXT I%\nPRINT "sum"; S\nEND\n' +
+  '100 S = S + T%(I%) + RND\nPRINT I%, T%(I%), S\nRETURN\n';
+
+// Presses a button and waits for the pause it leads to.
+async function pausedBy(button, options) {
+  await page.press(button, options);
+  await page.waitFor('paused');
+}
+
+// What the page shows where the run stands; the watch is S.
+async function shown() {
+  const variables = await page.page.$$eval('#variables tr[data-name]',
+    (rows) => rows.map((row) => `${row.dataset.name} ${row.cells[2].textContent}`));
+  const s = variables.find((v) => v.startsWith('S '));
+  const watch = s ? `= ${s.slice(2)}` : 'Use variable before definition (code 7)';
+  await page.watchShows(watch);
+  return {
+    line: Number((await page.status()).match(/in front of line (\d+)/)[1]),
+    marked: await page.markedLine('paused'),
+    variables,
+    output: await page.output(),
+    stack: await page.callStack(),
+    watch,
+  };
+}
+
+test('Back goes back to what each step showed, and stepping on again shows the same', async () => {
+  await page.paste(STEPPED);
+  await page.watch('S');
+  await pausedBy('step');
+  const steps = [await shown()];
+  for (let i = 1; i <= 10; i++) {
+    await pausedBy('step');
+    steps.push(await shown());
+  }
+  assert.ok(steps[10].output.includes('\n'), 'the steps printed');
+  for (let i = 9; i >= 5; i--) {
+    await pausedBy('back');
+    assert.deepEqual(await shown(), steps[i], `back to step ${i}`);
+    if (i === 8) {
+      assert.match(await page.status(), /^Back in front of line 6\. /);
+      await page.page.evaluate(() => window.scrollTo(0, 0));
+      await page.page.screenshot({ path: `${web}screenshot-step-back.png` });
+    }
+  }
+  for (let i = 6; i <= 10; i++) {
+    await pausedBy('step');
+    assert.deepEqual(await shown(), steps[i], `on again to step ${i}`);
+  }
+  // Shift goes back to the last stop at a breakpoint's line, or without
+  // one to the first step.
+  const line = steps[3].line;
+  await page.clickLineNumber(line);
+  await page.page.keyboard.press('Shift+F7');
+  await page.waitFor('paused');
+  assert.deepEqual(await shown(), steps[steps.findLastIndex((step, i) => i < 10 && step.line === line)]);
+  await page.clickLineNumber(line);
+  await pausedBy('back', { modifiers: ['Shift'] });
+  assert.deepEqual(await shown(), steps[0]);
+  assert.ok(await page.page.isDisabled('#back'));
+  await page.watch('');
+});
+
+test('Back is disabled with no step behind the run, and a new run or program starts over', async () => {
+  await page.paste('A = 1\nB = 2\nC = 3\n');
+  assert.ok(await page.page.isDisabled('#back'), 'before a run');
+  await pausedBy('step');
+  assert.ok(await page.page.isDisabled('#back'), 'at the first step');
+  await pausedBy('step');
+  assert.ok(await page.page.isEnabled('#back'));
+  // A run from here: Back goes to its start, and no further.
+  await page.clickLineNumber(3);
+  await pausedBy('run');
+  await pausedBy('back');
+  assert.match(await page.status(), /^Back in front of line 1, the earliest step kept\./);
+  assert.ok(await page.page.isDisabled('#back'));
+  // A run that ended is taken up again; a program loaded is a new start.
+  await page.press('stop');
+  await page.waitFor('idle');
+  assert.ok(await page.page.isEnabled('#back'));
+  await page.clickLineNumber(3);
+  await page.chooseSample('hello.bas');
+  assert.ok(await page.page.isDisabled('#back'));
+});
+
+test('after Back an INPUT reads the input box again and waits again for the lines typed since', async () => {
+  await page.paste('INPUT A%\nPRINT A% * 2\nINPUT B%\nPRINT A% + B%\n');
+  await page.typeInput('3');
+  await page.press('run');
+  await page.waitFor('waiting');
+  await page.typeLine('4');
+  await page.waitFor('idle');
+  assert.equal(await page.output(), '6\n4\n7\n');
+  await pausedBy('back');
+  assert.deepEqual([await page.markedLine('paused'), await page.output()], ['INPUT B%', '6\n']);
+  await pausedBy('back');
+  assert.deepEqual([await page.markedLine('paused'), await page.output()], ['INPUT A%', '']);
+  await page.press('continue');
+  await page.waitFor('waiting');
+  assert.equal(await page.output(), '6\n');
+  await page.typeLine('5');
+  await page.waitFor('idle');
+  assert.equal(await page.output(), '6\n5\n8\n');
+  await page.typeInput('');
+});
+
 test('a pasted 1 MB program is refused with a message, and the page stays usable', async () => {
   const line = 'PRINT "a line of a very long program, pasted by mistake"\n';
   const big = line.repeat(Math.ceil((1 << 20) / line.length));
@@ -486,7 +594,7 @@ test('picking a sample over edited code asks first', async () => {
 // sideways scrolling; measured at the top and scrolled to the bottom.
 async function reachable(page) {
   return page.page.evaluate(async () => {
-    const ids = ['run', 'step', 'step-over', 'step-out', 'continue', 'stop', 'samples', 'open', 'download', 'share', 'font-size', 'help-button'];
+    const ids = ['run', 'back', 'step', 'step-over', 'step-out', 'continue', 'stop', 'samples', 'open', 'download', 'share', 'font-size', 'help-button'];
     const report = [];
     for (const y of [0, 1e6]) {
       window.scrollTo(0, y);
@@ -559,7 +667,7 @@ test('keyboard shortcuts run, step, continue and set breakpoints; the help lists
   await page.press('help-button');
   assert.ok(await page.page.isVisible('#help'));
   const shortcuts = await page.page.textContent('#help-shortcuts');
-  for (const key of ['Ctrl+Enter', 'F10', 'Shift+F10', 'Shift+F11', 'F8', 'F9']) assert.ok(shortcuts.includes(key), key);
+  for (const key of ['Ctrl+Enter', 'F10', 'Shift+F10', 'Shift+F11', 'F8', 'F7', 'Shift+F7', 'F9']) assert.ok(shortcuts.includes(key), key);
   const first = (selector) => page.page.$$eval(selector, (terms) => terms.map((t) => t.textContent.split(/[ (]/)[0]));
   assert.deepEqual(await first('#help-statements dt'), STATEMENTS);
   assert.deepEqual(await first('#help-builtins dt'), FUNCTIONS);

@@ -10,6 +10,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { loadYBasic } from './wasm.mjs';
+import { History, MAX_BYTES, MAX_STEPS } from '../src/history.js';
 import { Runner } from '../src/runner.js';
 import { FUNCTIONS, STATEMENTS, lexemes } from '../src/lexer.js';
 import { REFERENCE } from '../src/reference.js';
@@ -319,6 +320,95 @@ test('the runner reports a wait at an INPUT, in front of its line, and runs on o
   event = runToEvent(runner);
   assert.deepEqual([event.kind, event.reason], ['ended', 'end']);
   assert.equal(runner.takeOutput().text, 'Hello, Ada! ***\n');
+});
+
+// Arrays, DATA, INPUT, a GOSUB inside a FOR and RND: the state a snapshot
+// carries.
+const STATEFUL = 'DIM P%(5)\nDATA 3, 1, 4, 1, 5\nFOR I% = 1 TO 5\nREAD P%(I%)\nNEXT I%\nINPUT N$\nFOR K% = 1 TO 2\n' +
+  'GOSUB 100\nNEXT K%\nINPUT M%\nPRINT N$; M% + S%\nEND\n100 FOR J% = 1 TO 5\nS% = S% + P%(J%) * J%\n' +
+  'PRINT S%; " "; RND\nNEXT J%\nRETURN\n';
+const STATEFUL_INPUT = '"Ada"\n7\n';
+
+// Steps a session to the end; the output of each step, and the snapshot
+// taken in front of each.
+function stepThrough(basic) {
+  const steps = [];
+  let code;
+  do {
+    const bytes = basic.snapshot();
+    assert.ok(bytes instanceof Uint8Array, basic.errorMessage());
+    code = basic.step();
+    steps.push({ bytes, output: basic.takeOutput().text });
+  } while (code === M.EOLEND || code === M.BREAKAFTEROPERATOR);
+  assert.equal(code, M.ENDOPERATORDETECT, basic.errorMessage());
+  return steps;
+}
+
+test('a snapshot taken between any two steps, restored into another session, finishes with the same output', () => {
+  const basic = new M.YBasic();
+  assert.ok(basic.load(STATEFUL));
+  basic.setInput(STATEFUL_INPUT);
+  const steps = stepThrough(basic);
+  basic.delete();
+  assert.ok(steps.length > 30, `${steps.length} steps`);
+  // The snapshots taken on the way changed nothing: READ found every item.
+  const whole = steps.map((s) => s.output).join('');
+  assert.deepEqual(whole.split('\n').map((line) => line.split(' ')[0]),
+    ['3', '5', '17', '21', '46', '49', '51', '63', '67', '92', 'Ada99', '']);
+  for (const [i, { bytes }] of steps.entries()) {
+    const other = new M.YBasic();
+    assert.ok(other.load(STATEFUL));
+    // The input as a whole: INPUT goes on from where it had read.
+    other.setInput(STATEFUL_INPUT);
+    assert.ok(other.restore(bytes), `step ${i}: ${other.errorMessage()}`);
+    assert.equal(other.run(), M.ENDOPERATORDETECT, `step ${i}: ${other.errorMessage()}`);
+    assert.equal(other.takeOutput().text, steps.slice(i).map((s) => s.output).join(''), `from step ${i}`);
+    other.delete();
+  }
+});
+
+test('a refused snapshot gives its code and message and leaves the session as it was', () => {
+  const basic = new M.YBasic();
+  assert.equal(basic.snapshot(), null);
+  assert.equal(basic.errorCode(), 100, 'no program');
+  assert.ok(basic.load(STATEFUL));
+  basic.setInput(STATEFUL_INPUT);
+  for (let i = 0; i < 12; i++) basic.step();
+  const bytes = basic.snapshot();
+  const flipped = bytes.slice();
+  flipped[bytes.length >> 1] ^= 0x40;
+  const other = new M.YBasic();
+  assert.ok(other.load('PRINT 1\n'));
+  const cases = [
+    [basic, flipped, 98, 'Snapshot is corrupted'],
+    [basic, bytes.subarray(0, bytes.length - 9), 97, 'Snapshot is truncated'],
+    [basic, new Uint8Array(0), 99, 'Snapshot of another format version'],
+    [other, bytes, 100, 'Snapshot of another program'],
+  ];
+  for (const [session, refused, code, message] of cases) {
+    assert.equal(session.restore(refused), false);
+    assert.deepEqual([session.errorCode(), session.errorMessage()], [code, message]);
+  }
+  // Still in the state it had, and it runs on from there.
+  assert.deepEqual(basic.snapshot(), bytes);
+  assert.equal(basic.run(), M.ENDOPERATORDETECT);
+  assert.match(basic.takeOutput().text, /\nAda\d+\n$/);
+  other.delete();
+  basic.delete();
+});
+
+test('the steps to go back to are the last 1,000, of at most 64 MB, the oldest dropped first', () => {
+  const history = new History();
+  const step = (n, size = 1) => ({ n, bytes: { length: size } });
+  for (let n = 0; n <= MAX_STEPS; n++) assert.ok(history.push(step(n)));
+  assert.deepEqual([history.length, history.steps[0].n], [MAX_STEPS, 1]);
+  assert.ok(history.push(step('big', MAX_BYTES - MAX_STEPS)));
+  assert.deepEqual([history.length, history.steps[0].n, history.bytes], [MAX_STEPS, 2, MAX_BYTES - 1]);
+  // The small steps in front of it go first, then it.
+  assert.ok(history.push(step('half', MAX_BYTES / 2)));
+  assert.deepEqual(history.steps.map((s) => s.n), ['half']);
+  assert.equal(history.push(step('too big', MAX_BYTES + 1)), false);
+  assert.deepEqual([history.length, history.bytes], [0, 0]);
 });
 
 // The library's lexeme kinds, as the highlighter names them.
