@@ -243,11 +243,6 @@ std::string yb_session::snapshot()
 {
     std::string bytes;
     lasterror = guarded([&] { bytes = basic.snapshot(); });
-    // Taking a snapshot leaves the library's DATA pool read to its end, so
-    // that the next READ would find nothing; the bytes hold where READ
-    // stood, and restoring them at once puts it back there.
-    if (lasterror < 0)
-        guarded([&] { basic.restore(bytes); });
     return bytes;
 }
 
