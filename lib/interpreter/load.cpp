@@ -93,10 +93,18 @@ void yb_ybasic::scandata()
 {
     if (!datapool)
         datapool = new yb_datapool;
+    fillpool(*datapool);
+    lexdata.setin(datapool);
+    yb_seekg(datapool, lexdata.startpos);
+    lexdata.get_lex();
+}
+
+void yb_ybasic::fillpool(yb_datapool& pool)
+{
     // A failed allocation in the pool's buffer reaches load as itself, not
     // as a stream state.
-    datapool->exceptions(std::ios_base::badbit);
-    datapool->clear();
+    pool.exceptions(std::ios_base::badbit);
+    pool.clear();
     for (;;) {
         int type = lexprog.get_lex();
         if (type == lex_endfile)
@@ -110,15 +118,12 @@ void yb_ybasic::scandata()
         if (!lexprog.is(yb_kw_data))
             continue;
         while ((type = lexprog.get_lex()) != lex_eol && type != lex_endfile) {
-            datapool->write(lexprog.text(), lexprog.name.getcount() - 1);
+            pool.write(lexprog.text(), lexprog.name.getcount() - 1);
         }
         if (type == lex_endfile)
             break;
     }
-    datapool->put(yb_const_endstring);
-    if (datapool->bad())
+    pool.put(yb_const_endstring);
+    if (pool.bad())
         yb_errorgeneration(yb_errnomemory);
-    lexdata.setin(datapool);
-    yb_seekg(datapool, lexdata.startpos);
-    lexdata.get_lex();
 }

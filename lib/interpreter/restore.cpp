@@ -149,9 +149,10 @@ void yb_ybasic::restore(const char* bytes, std::size_t size)
         checksnapshot(r, plan);
         if (memory.getlimit() && plan.memory > memory.getlimit())
             yb_errorgeneration(yb_errsnapmemory);
+        std::unique_ptr<yb_datapool> pool = rebuildpool(plan);
         std::vector<std::unique_ptr<yb_filechannel>> channels = reopenchannels(plan);
         liftedlimit lifted(memory);
-        commitsnapshot(r, plan, channels);
+        commitsnapshot(r, plan, channels, std::move(pool));
     } catch (const std::bad_alloc& failure) {
         yb_allocfailed(failure);
     }
@@ -347,8 +348,36 @@ std::vector<std::unique_ptr<yb_filechannel>> yb_ybasic::reopenchannels(const yb_
     return channels;
 }
 
+// The DATA pool made again from the program, and the item READ takes next
+// read once from it: a position inside an item is refused here, before
+// anything changes.  The program stream is put back where it stood.
+std::unique_ptr<yb_datapool> yb_ybasic::rebuildpool(const yb_snapplan& plan)
+{
+    std::unique_ptr<yb_datapool> pool(new yb_datapool);
+    std::streampos here = lexprog.getptr();
+    try {
+        yb_seekg(lexprog.in, 0);
+        fillpool(*pool);
+        yb_seekg(lexprog.in, here);
+    } catch (...) {
+        yb_seekg(lexprog.in, here);
+        throw;
+    }
+    if (plan.dataread > static_cast<std::uint64_t>(pool->rdbuf()->pubseekoff(0, std::ios_base::end, std::ios_base::in)))
+        yb_errorgeneration(yb_errsnapsize);
+    yb_lex probe(nullptr, this);
+    probe.setin(pool.get());
+    yb_seekg(pool.get(), std::streampos(static_cast<std::streamoff>(plan.dataread)));
+    try {
+        probe.get_lex();
+    } catch (const yb_err&) {
+        yb_errorgeneration(yb_errsnapsize);
+    }
+    return pool;
+}
+
 void yb_ybasic::commitsnapshot(yb_snapreader& r, const yb_snapplan& plan,
-                               std::vector<std::unique_ptr<yb_filechannel>>& channels)
+                               std::vector<std::unique_ptr<yb_filechannel>>& channels, std::unique_ptr<yb_datapool> pool)
 {
     clear(1);
     if (plan.labels) {
@@ -358,11 +387,11 @@ void yb_ybasic::commitsnapshot(yb_snapreader& r, const yb_snapplan& plan,
     // The DATA lexer's current item is read again from the pool, also when
     // a STOP or END has let go of the pool since: READ then finds what it
     // found before.
-    yb_seekg(lexprog.in, 0);
-    scandata();
-    std::streamoff end = datapool->rdbuf()->pubseekoff(0, std::ios_base::end, std::ios_base::in);
-    std::uint64_t read = std::min<std::uint64_t>(plan.dataread, static_cast<std::uint64_t>(end));
-    yb_seekg(datapool, std::streampos(static_cast<std::streamoff>(read)));
+    datapool = pool.release();
+    // RESTORE goes back to where the lexer is attached.
+    yb_seekg(datapool, 0);
+    lexdata.setin(datapool);
+    yb_seekg(datapool, std::streampos(static_cast<std::streamoff>(plan.dataread)));
     lexdata.get_lex();
     if (!plan.data) {
         dataleft = lexdata.putbackpos;

@@ -365,6 +365,7 @@ private:
     void indexoperators();
     void addlabel(std::streampos pos);
     void scandata();
+    void fillpool(yb_datapool& pool);
     void definearray(const yb_type_namestatic& name, yb_indexvect* sizes);
     yb_varone* createscalar(const yb_type_namestatic& name);
     // Closes a channel of the same number first, so that its file is
@@ -389,8 +390,9 @@ private:
     void checkstacks(yb_snapreader& r, yb_snapplan& plan, std::uint64_t textsize);
     void checkchannels(yb_snapreader& r, yb_snapplan& plan);
     std::vector<std::unique_ptr<yb_filechannel>> reopenchannels(const yb_snapplan& plan);
+    std::unique_ptr<yb_datapool> rebuildpool(const yb_snapplan& plan);
     void commitsnapshot(yb_snapreader& r, const yb_snapplan& plan,
-                        std::vector<std::unique_ptr<yb_filechannel>>& channels);
+                        std::vector<std::unique_ptr<yb_filechannel>>& channels, std::unique_ptr<yb_datapool> pool);
     void buildvariables(yb_snapreader& r, const yb_snapplan& plan);
     void buildstacks(yb_snapreader& r, const yb_snapplan& plan);
     void restoreinput(std::uint64_t position);

@@ -154,6 +154,9 @@ TEST(SnapshotRefused, EachFaultHasItsCodeAndChangesNothing)
     const std::size_t arrays = good.find("ARRS");
     ASSERT_NE(arrays, std::string::npos);
 
+    // The DATA section follows the random generator's; its read position
+    // comes after the tag, the length, the flag, the size and the start.
+    const std::size_t dataread = good.find("DATA", good.find("RAND")) + 4 + 8 + 1 + 8 + 8;
     std::string flipped = good;
     flipped[good.size() / 2] ^= 0x20;
     std::string longer = good + "x";
@@ -172,6 +175,8 @@ TEST(SnapshotRefused, EachFaultHasItsCodeAndChangesNothing)
         {"a byte added", longer, yb_errsnapchecksum},
         {"an array count beyond its bytes", resealed(good, arrays + 12, le32(0x7fffffff)), yb_errsnapsize},
         {"a section's tag", resealed(good, arrays, "ARRX"), yb_errsnapsize},
+        {"READ inside a DATA item", resealed(good, dataread, le32(9)), yb_errsnapsize},
+        {"READ beyond the DATA", resealed(good, dataread, le32(4000)), yb_errsnapsize},
     };
     machine target(program);
     target.basic.setbudget(5);
