@@ -317,22 +317,22 @@ int runphase(const options& o, programstream& program)
     basic.setuserfunint("USER_FUN2", userfun2);
     basic.setuserfunstring("USER_FUN3", userfun3, 0);
     basic.setuserfunstring("USER_FUN4", userfun4, 1);
-    program.open(o.filename, o.safety.memorybytes);
-    basic.load(&program, 1);
-    // A resumed run is driven by this command line: its step mode is this
-    // one's, and so is a break it names.
-    if (!o.safety.resume.empty())
-        resumerun(basic, o.safety.resume, o.safety.memorybytes);
-    basic.stepmode = o.step ? 1 : 0;
-    if (o.breakgiven && !basic.setbreak(o.breakname, o.breakbefore ? flbreak_on : flbreak_off,
-                                        o.breakafter ? flbreak_on : flbreak_off))
-        throw example_usererror(11);
     int code;
     try {
+        program.open(o.filename, o.safety.memorybytes);
+        basic.load(&program, 1);
+        // A resumed run is driven by this command line: its step mode is
+        // this one's, and so is a break it names.
+        if (!o.safety.resume.empty())
+            resumerun(basic, o.safety.resume, o.safety.memorybytes);
+        basic.stepmode = o.step ? 1 : 0;
+        if (o.breakgiven && !basic.setbreak(o.breakname, o.breakbefore ? flbreak_on : flbreak_off,
+                                            o.breakafter ? flbreak_on : flbreak_off))
+            throw example_usererror(11);
         code = drive(o, program, timer);
     } catch (const yb_err& e) {
-        // A statement that the time limit could not stop in front of the
-        // next one ends as the limit ends a run.
+        // A statement or load that the time limit could not stop in front of
+        // the next statement ends as the limit ends a run.
         if (e.getcode() == yb_errinterrupted && timer.expired())
             yb_errorgeneration(yb_errtimelimit);
         // The input file is still open here: the save keeps its position.

@@ -208,7 +208,7 @@ TEST_P(Program, ResumedInNewProcesses)
         if (k == "args")
             GTEST_SKIP() << "driven by switches of its own";
     outcome whole = run(name, keys, "_whole", "");
-    const unsigned mostresumes = 8;
+    const unsigned mostresumes = 20;
     for (unsigned slice : {3u, 40u}) {
         SCOPED_TRACE("slices of " + std::to_string(slice));
         const std::string limit = " --statement-limit=" + std::to_string(slice) + " --save-on-stop=run.snap";

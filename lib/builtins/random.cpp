@@ -8,16 +8,18 @@
 namespace {
 const std::uint64_t step = 0x9e3779b97f4a7c15ull;
 
-std::uint64_t seeded(unsigned seed) { return static_cast<std::uint64_t>(seed) * step; }
-
-std::atomic<std::uint64_t> counter{seeded(1)};
-
-std::uint64_t mix(std::uint64_t z)
+constexpr std::uint64_t mix(std::uint64_t z)
 {
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     return z ^ (z >> 31);
 }
+
+// The seed is mixed into the counter's start, so that neighbouring seeds
+// (RANDOMIZE a second later) start far apart instead of one draw apart.
+constexpr std::uint64_t seeded(unsigned seed) { return mix(static_cast<std::uint64_t>(seed) + step); }
+
+std::atomic<std::uint64_t> counter{seeded(1)};
 } // namespace
 
 std::uint32_t yb_randomdraw()

@@ -479,7 +479,7 @@ public:
         case yb_ckind::next: return next(s.u.next);
         case yb_ckind::loop: return loop(s);
         case yb_ckind::gosub: return gosub(s);
-        case yb_ckind::print: return print(s, lex);
+        case yb_ckind::print: return print(s);
         case yb_ckind::ret: {
             std::streampos pos;
             if (!basic.popgosub(&pos))
@@ -495,8 +495,7 @@ public:
     // written for the text path to write again; then the values, each only
     // to a stream in a good state, as the text writes them.  Kept out of
     // the dispatch, whose frame it would grow.
-    // Kept out of the dispatch, whose frame it would grow.
-    [[gnu::noinline]] int print(const yb_cstatement& s, yb_lex& lex)
+    [[gnu::noinline]] int print(const yb_cstatement& s)
     {
         const yb_cprint& p = s.u.print;
         std::ostream* out = p.tochannel ? channel(p.channel) : basic.out;

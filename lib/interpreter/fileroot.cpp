@@ -261,38 +261,39 @@ yb_rootstatus yb_fileroot::remove(const char* name) const
     return unlinkat(resolved.folder, resolved.last.c_str(), 0) == 0 ? yb_rootfound : yb_rootfailed;
 }
 
-yb_rootstatus yb_fileroot::resume(const char* name, bool output, std::uint64_t position, std::uint64_t size,
-                                  std::fstream& stream) const
+std::string yb_rootname::filepath() const { return file < 0 ? std::string() : handlepath(file).text; }
+
+namespace {
+std::uint64_t resumesize(bool output, std::uint64_t position, std::uint64_t size)
 {
-    yb_rootname resolved;
-    yb_rootstatus status = open(name, output, &resolved);
-    if (status != yb_rootfound)
-        return status;
-    if (resolved.file < 0)
-        return yb_rootfailed;
-    return yb_resumefile(handlepath(resolved.file).text, output, position, size, stream);
+    return output ? std::max(size, position) : position;
 }
+} // namespace
 
 // A file shorter than it was has changed since the snapshot: it is refused.
+bool yb_resumable(const char* path, bool output, std::uint64_t position, std::uint64_t size)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISREG(st.st_mode) &&
+           static_cast<std::uint64_t>(st.st_size) >= resumesize(output, position, size);
+}
+
 // An output file is cut to the size it had, so that what the program writes
 // from there is what it would have written (several channels may write one
 // file, each at its own position), and opened for reading too, as no mode
 // of a file stream writes at a position without emptying the file.
-yb_rootstatus yb_resumefile(const char* path, bool output, std::uint64_t position, std::uint64_t size,
-                            std::fstream& stream)
+bool yb_resumefile(const char* path, bool output, std::uint64_t position, std::uint64_t size, std::fstream& stream)
 {
-    struct stat st;
-    std::uint64_t needed = output ? std::max(size, position) : position;
-    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) < needed)
-        return yb_rootfailed;
+    if (!yb_resumable(path, output, position, size))
+        return false;
     if (output) {
-        if (truncate(path, static_cast<off_t>(needed)) != 0)
-            return yb_rootfailed;
+        if (truncate(path, static_cast<off_t>(resumesize(output, position, size))) != 0)
+            return false;
         stream.open(path, std::ios_base::in | std::ios_base::out);
         stream.seekp(static_cast<std::streamoff>(position));
     } else {
         stream.open(path, std::ios_base::in | std::ios_base::binary);
         stream.seekg(static_cast<std::streamoff>(position));
     }
-    return stream.is_open() && !stream.fail() ? yb_rootfound : yb_rootfailed;
+    return stream.is_open() && !stream.fail();
 }

@@ -35,10 +35,20 @@ struct yb_snapplan {
         bool output;
         std::uint64_t position;
         std::uint64_t size;
+        std::ios_base::iostate state;
     };
     std::vector<channel> channels;
     // What the variables will take in memory, about.
     std::uint64_t memory = 0;
+};
+
+// A channel's file as the checks found it, to be opened by the commit.
+struct yb_stagedchannel {
+    const yb_snapplan::channel* saved = nullptr;
+    // The path to open: the policy's answer, or the handle path of the
+    // file the root found (whose handles it holds).
+    std::string path;
+    std::unique_ptr<yb_rootname> resolved;
 };
 
 namespace {
@@ -58,9 +68,13 @@ int typeofname(const std::string& name)
 }
 
 // A variable's or a loop's name: a program name, with the type it selects.
-std::string readname(yb_snapreader& r)
+// A loop over an element is keyed by the array's name and the element's
+// index, a few digits longer.
+const std::size_t longestkey = yb_maxlengthstring + 16;
+
+std::string readname(yb_snapreader& r, std::size_t longest = yb_maxlengthstring - 1)
 {
-    std::string name = r.text(yb_maxlengthstring - 1);
+    std::string name = r.text(longest);
     if (name.empty() || std::memchr(name.data(), 0, name.size()))
         yb_errorgeneration(yb_errsnapsize);
     return name;
@@ -150,7 +164,7 @@ void yb_ybasic::restore(const char* bytes, std::size_t size)
         if (memory.getlimit() && plan.memory > memory.getlimit())
             yb_errorgeneration(yb_errsnapmemory);
         std::unique_ptr<yb_datapool> pool = rebuildpool(plan);
-        std::vector<std::unique_ptr<yb_filechannel>> channels = reopenchannels(plan);
+        std::vector<yb_stagedchannel> channels = checkchannelfiles(plan);
         liftedlimit lifted(memory);
         commitsnapshot(r, plan, channels, std::move(pool));
     } catch (const std::bad_alloc& failure) {
@@ -287,7 +301,7 @@ void yb_ybasic::checkstacks(yb_snapreader& r, yb_snapplan& plan, std::uint64_t t
     std::uint32_t count = r.u32();
     r.needs(count, 4 + 1 + 8 + 5 + 5 + 1 + 8);
     for (std::uint32_t i = 0; i < count; ++i) {
-        checkunique(seen, readname(r));
+        checkunique(seen, readname(r, longestkey));
         checkposition(r.u64(), textsize);
         checktypedvalue(r, &plan.memory);
         checktypedvalue(r, &plan.memory);
@@ -313,7 +327,9 @@ void yb_ybasic::checkchannels(yb_snapreader& r, yb_snapplan& plan)
         std::uint8_t mode = r.u8();
         c.position = r.u64();
         c.size = r.u64();
-        if (mode > 1 || !numbers.insert(c.number).second || std::memchr(c.given.data(), 0, c.given.size()))
+        std::uint8_t state = r.u8();
+        c.state = static_cast<std::ios_base::iostate>(state) & yb_snapstreamflags;
+        if (mode > 1 || c.state != static_cast<std::ios_base::iostate>(state) || !numbers.insert(c.number).second || std::memchr(c.given.data(), 0, c.given.size()))
             yb_errorgeneration(yb_errsnapsize);
         c.output = mode == 1;
         plan.memory += yb_channelbuffer;
@@ -323,29 +339,48 @@ void yb_ybasic::checkchannels(yb_snapreader& r, yb_snapplan& plan)
 }
 
 // Each channel's file is asked of the policy and the root again, as OPEN
-// asks, and opened at its position.  A channel that had failed comes back
-// failed, with no file open.
-std::vector<std::unique_ptr<yb_filechannel>> yb_ybasic::reopenchannels(const yb_snapplan& plan)
+// asks, and must still be long enough; it is opened only when the restore
+// can no longer be refused (openchannels), so that a refused restore
+// touches no file.  A channel whose file was not open comes back with none.
+std::vector<yb_stagedchannel> yb_ybasic::checkchannelfiles(const yb_snapplan& plan)
 {
-    std::vector<std::unique_ptr<yb_filechannel>> channels;
+    std::vector<yb_stagedchannel> staged;
     for (const yb_snapplan::channel& c : plan.channels) {
+        yb_stagedchannel s;
+        s.saved = &c;
+        if (c.position != yb_snapnopos) {
+            s.path = permitfile(c.given, c.output ? yb_filewrite : yb_fileread);
+            if (fileroot.active()) {
+                s.resolved.reset(new yb_rootname);
+                yb_rootstatus status = fileroot.open(s.path.c_str(), c.output, s.resolved.get());
+                if (status == yb_rootdenied)
+                    yb_errorgeneration(yb_errfiledenied);
+                s.path = status == yb_rootfound ? s.resolved->filepath() : std::string();
+            }
+            if (s.path.empty() || !yb_resumable(s.path.c_str(), c.output, c.position, c.size))
+                yb_errorgeneration(yb_errsnapchannel);
+        }
+        staged.push_back(std::move(s));
+    }
+    return staged;
+}
+
+// A file that went away since it was checked leaves its channel failed, as
+// an OPEN of a missing file does.
+void yb_ybasic::openchannels(std::vector<yb_stagedchannel>& staged)
+{
+    for (yb_stagedchannel& s : staged) {
+        const yb_snapplan::channel& c = *s.saved;
         std::unique_ptr<yb_filechannel> channel(new yb_filechannel(c.number));
         channel->given = c.given;
         channel->output = c.output;
-        if (c.position != yb_snapnopos) {
-            std::string path = permitfile(c.given, c.output ? yb_filewrite : yb_fileread);
-            yb_rootstatus status = fileroot.active() ? fileroot.resume(path.c_str(), c.output, c.position, c.size, *channel)
-                                                     : yb_resumefile(path.c_str(), c.output, c.position, c.size, *channel);
-            if (status == yb_rootdenied)
-                yb_errorgeneration(yb_errfiledenied);
-            if (status != yb_rootfound)
-                yb_errorgeneration(yb_errsnapchannel);
-        } else {
+        if (s.path.empty() || !yb_resumefile(s.path.c_str(), c.output, c.position, c.size, *channel))
             channel->setstate(std::ios_base::failbit);
-        }
-        channels.push_back(std::move(channel));
+        channel->setstate(c.state);
+        channeltable.put(channel.get(), static_cast<unsigned char>(channel->number));
+        channel.release();
+        ++channelcount;
     }
-    return channels;
 }
 
 // The DATA pool made again from the program, and the item READ takes next
@@ -354,15 +389,26 @@ std::vector<std::unique_ptr<yb_filechannel>> yb_ybasic::reopenchannels(const yb_
 std::unique_ptr<yb_datapool> yb_ybasic::rebuildpool(const yb_snapplan& plan)
 {
     std::unique_ptr<yb_datapool> pool(new yb_datapool);
+    // Read as a load reads, keeping no lexeme; then the stream stands where
+    // it stood, with the flags it had.
+    std::istream* in = lexprog.in;
     std::streampos here = lexprog.getptr();
+    std::ios_base::iostate flags = in->rdstate();
+    bool wasloading = loading;
+    auto putback = [&] {
+        yb_seekg(in, here);
+        in->clear(flags);
+        loading = wasloading;
+    };
+    loading = true;
     try {
-        yb_seekg(lexprog.in, 0);
+        yb_seekg(in, 0);
         fillpool(*pool);
-        yb_seekg(lexprog.in, here);
     } catch (...) {
-        yb_seekg(lexprog.in, here);
+        putback();
         throw;
     }
+    putback();
     if (plan.dataread > static_cast<std::uint64_t>(pool->rdbuf()->pubseekoff(0, std::ios_base::end, std::ios_base::in)))
         yb_errorgeneration(yb_errsnapsize);
     yb_lex probe(nullptr, this);
@@ -377,7 +423,7 @@ std::unique_ptr<yb_datapool> yb_ybasic::rebuildpool(const yb_snapplan& plan)
 }
 
 void yb_ybasic::commitsnapshot(yb_snapreader& r, const yb_snapplan& plan,
-                               std::vector<std::unique_ptr<yb_filechannel>>& channels, std::unique_ptr<yb_datapool> pool)
+                               std::vector<yb_stagedchannel>& channels, std::unique_ptr<yb_datapool> pool)
 {
     clear(1);
     if (plan.labels) {
@@ -401,11 +447,7 @@ void yb_ybasic::commitsnapshot(yb_snapreader& r, const yb_snapplan& plan,
     }
     buildvariables(r, plan);
     buildstacks(r, plan);
-    for (auto& channel : channels) {
-        channeltable.put(channel.get(), static_cast<unsigned char>(channel->number));
-        channel.release();
-        ++channelcount;
-    }
+    openchannels(channels);
 
     stepmode = plan.stepmode;
     for (std::size_t i = 0; i < plan.flags.size(); ++i) {
@@ -471,7 +513,7 @@ void yb_ybasic::buildstacks(yb_snapreader& r, const yb_snapplan& plan)
     std::uint64_t sequence = r.u64();
     std::uint32_t count = r.u32();
     for (std::uint32_t i = 0; i < count; ++i) {
-        std::string name = r.text(yb_maxlengthstring);
+        std::string name = r.text(longestkey);
         std::uint64_t body = r.u64();
         std::unique_ptr<yb_var> limit(readvalue(r, r.u8()));
         std::unique_ptr<yb_var> step(readvalue(r, r.u8()));

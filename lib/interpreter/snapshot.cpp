@@ -212,8 +212,11 @@ void yb_ybasic::writestacks(yb_snapwriter& w)
     w.end();
 }
 
-// What a channel wrote is flushed first, so that its file holds everything
-// up to the position recorded.
+// Every channel's output is flushed before any is measured, so that each
+// file holds everything written to it up to the positions recorded, also
+// when two channels write one file.  A channel keeps its position and its
+// state flags whatever its state: one that read past its end goes on from
+// there with its end seen.
 void yb_ybasic::writechannels(yb_snapwriter& w)
 {
     std::vector<yb_filechannel*> channels;
@@ -226,13 +229,14 @@ void yb_ybasic::writechannels(yb_snapwriter& w)
     }
     std::sort(channels.begin(), channels.end(),
               [](yb_filechannel* a, yb_filechannel* b) { return a->number < b->number; });
+    for (yb_filechannel* channel : channels)
+        if (channel->output && channel->is_open())
+            channel->rdbuf()->pubsync();
     w.begin("CHAN");
     w.u32(static_cast<std::uint32_t>(channels.size()));
     for (yb_filechannel* channel : channels) {
-        if (channel->output)
-            channel->flush();
         std::uint64_t position = yb_snapnopos, size = 0;
-        if (channel->is_open() && !channel->fail()) {
+        if (channel->is_open()) {
             std::ios_base::openmode side = channel->output ? std::ios_base::out : std::ios_base::in;
             std::streambuf* sb = channel->rdbuf();
             std::streamoff at = sb->pubseekoff(0, std::ios_base::cur, side);
@@ -247,6 +251,7 @@ void yb_ybasic::writechannels(yb_snapwriter& w)
         w.u8(channel->output);
         w.u64(position);
         w.u64(size);
+        w.u8(static_cast<unsigned>(channel->rdstate() & yb_snapstreamflags));
     }
     w.end();
 }

@@ -32,6 +32,9 @@ public:
     // Opens stream on the file found, or for output on a new file of that
     // name; a file that cannot be opened leaves the stream failed.
     void bind(std::fstream& stream, bool output);
+    // A path that names the file found through its handle, with no name
+    // resolved again ("" when no file was found).
+    std::string filepath() const;
 
 private:
     friend class yb_fileroot;
@@ -57,10 +60,6 @@ public:
     // KILL: removes the name itself (a symbolic link, never its target),
     // never a folder, and no file that has another name.
     yb_rootstatus remove(const char* name) const;
-    // A channel of a restored snapshot: the file, found as OPEN finds it, is
-    // opened at the position; an output file is cut to the size it had.
-    yb_rootstatus resume(const char* name, bool output, std::uint64_t position, std::uint64_t size,
-                         std::fstream& stream) const;
 
 private:
     yb_rootstatus resolve(const char* name, yb_rootname* resolved) const;
@@ -71,8 +70,12 @@ private:
     yb_resolver resolver = yb_resolvekernel;
 };
 
-// The same for a path used as it is, without a root.
-yb_rootstatus yb_resumefile(const char* path, bool output, std::uint64_t position, std::uint64_t size,
-                            std::fstream& stream);
+// A channel of a restored snapshot, in two steps: whether its file (a path,
+// or a root's handle path) is a regular file of at least the size a channel
+// at that position needs; then, once nothing can refuse the restore any
+// more, the file opened at the position (an output file cut to the size it
+// had).  false when it cannot be opened.
+bool yb_resumable(const char* path, bool output, std::uint64_t position, std::uint64_t size);
+bool yb_resumefile(const char* path, bool output, std::uint64_t position, std::uint64_t size, std::fstream& stream);
 
 #endif

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ios>
 #include <string>
 
 const char yb_snapmagic[8] = {'Y', 'B', 'S', 'N', 'A', 'P', '\r', '\n'};
@@ -15,6 +16,8 @@ const std::uint32_t yb_snapversion = 1;
 // Magic, version and body length in front of the body; the checksum behind.
 const std::size_t yb_snapheadsize = 8 + 4 + 8;
 const std::size_t yb_snapchecksumsize = 8;
+// The state flags of a channel that a snapshot keeps.
+const std::ios_base::iostate yb_snapstreamflags = std::ios_base::eofbit | std::ios_base::failbit | std::ios_base::badbit;
 // The value a position field holds for "none".
 const std::uint64_t yb_snapnopos = ~std::uint64_t(0);
 

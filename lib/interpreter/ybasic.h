@@ -130,6 +130,7 @@ public:
 class yb_snapwriter;
 class yb_snapreader;
 struct yb_snapplan;
+struct yb_stagedchannel;
 
 // Accessors find the holder of a variable named by text for writevar/readvar.
 // Variable reference in program syntax ("X", "A$", "ARR(I+1,3)"); a scalar
@@ -389,10 +390,11 @@ private:
     void checkvariables(yb_snapreader& r, yb_snapplan& plan);
     void checkstacks(yb_snapreader& r, yb_snapplan& plan, std::uint64_t textsize);
     void checkchannels(yb_snapreader& r, yb_snapplan& plan);
-    std::vector<std::unique_ptr<yb_filechannel>> reopenchannels(const yb_snapplan& plan);
+    std::vector<yb_stagedchannel> checkchannelfiles(const yb_snapplan& plan);
+    void openchannels(std::vector<yb_stagedchannel>& staged);
     std::unique_ptr<yb_datapool> rebuildpool(const yb_snapplan& plan);
-    void commitsnapshot(yb_snapreader& r, const yb_snapplan& plan,
-                        std::vector<std::unique_ptr<yb_filechannel>>& channels, std::unique_ptr<yb_datapool> pool);
+    void commitsnapshot(yb_snapreader& r, const yb_snapplan& plan, std::vector<yb_stagedchannel>& channels,
+                        std::unique_ptr<yb_datapool> pool);
     void buildvariables(yb_snapreader& r, const yb_snapplan& plan);
     void buildstacks(yb_snapreader& r, const yb_snapplan& plan);
     void restoreinput(std::uint64_t position);

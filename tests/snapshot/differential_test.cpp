@@ -1,7 +1,8 @@
 // Every program test, run whole and run in slices of N statements with a
-// snapshot after each slice restored into a new interpreter (a new program
-// stream, a new console input, the same folder of files): the output, the
-// way the run ended, the variables and the files must be the same.
+// snapshot after each slice, restored into a new interpreter (a new program
+// stream, a new console input, the same folder of files), or into the same
+// one after it ran a slice further (as a debugger steps back): the output,
+// the way the run ended, the variables and the files must be the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +32,10 @@ struct setting {
     bool usable = true;
     // Reads the clock: its variables differ from run to run.
     bool timed = false;
+    // Opens or kills files: a slice run on and undone may have emptied or
+    // removed a file that the snapshot's channels read, and a snapshot holds
+    // positions in files, not what they hold.
+    bool usesfiles = false;
 };
 
 setting settingof(const std::string& name)
@@ -39,6 +44,7 @@ setting settingof(const std::string& name)
     setting s;
     s.program = readfile(dir / (name + ".bas"));
     s.timed = s.program.find("CLK$") != std::string::npos || s.program.find("DAT$") != std::string::npos;
+    s.usesfiles = s.program.find("OPEN") != std::string::npos || s.program.find("KILL") != std::string::npos;
     std::ifstream in(dir / (name + ".expect"));
     std::string line;
     while (std::getline(in, line)) {
@@ -96,9 +102,29 @@ struct machine {
 
 const unsigned maxslices = 400;
 
-// slice 0: the whole run in one call.  Without restoring, the slices run on
-// in one interpreter.
-outcome runprogram(const std::string& name, const setting& s, unsigned slice, bool restoring)
+// What becomes of the interpreter after each slice's snapshot.
+enum class after {
+    goeson,  // it runs on
+    renewed, // a new interpreter restores the snapshot
+    goesback // it runs one slice more, then restores the snapshot itself
+};
+
+// The run of the slices that follow a snapshot, undone by the restore: its
+// output is cut off, its errors are of no account.
+void detour(machine& m, std::size_t printed)
+{
+    try {
+        m.basic.run();
+    } catch (const yb_err&) {
+    } catch (const example_usererror&) {
+    }
+    std::string kept = m.out.str().substr(0, printed);
+    m.out.str(kept);
+    m.out.seekp(0, std::ios_base::end);
+}
+
+// slice 0: the whole run in one call.
+outcome runprogram(const std::string& name, const setting& s, unsigned slice, after then)
 {
     outcome o;
     fs::path folder = fs::temp_directory_path() / ("ybsnap_" + name + "_" + std::to_string(slice) + "_" +
@@ -122,8 +148,13 @@ outcome runprogram(const std::string& name, const setting& s, unsigned slice, bo
             ++o.slices;
             // Taking a snapshot changes nothing of the run that goes on.
             std::string bytes = current->basic.snapshot();
-            if (!restoring)
+            if (then == after::goeson)
                 continue;
+            if (then == after::goesback) {
+                detour(*current, current->out.str().size());
+                current->basic.restore(bytes);
+                continue;
+            }
             o.printed += current->out.str();
             current = std::make_unique<machine>(s, folder);
             current->basic.restore(bytes);
@@ -167,25 +198,29 @@ TEST_P(Restored, EndsAsTheWholeRun)
     setting s = settingof(GetParam());
     if (!s.usable)
         GTEST_SKIP() << "driven by switches of yb15";
-    outcome whole = runprogram(GetParam(), s, 0, false);
+    outcome whole = runprogram(GetParam(), s, 0, after::goeson);
     for (unsigned slice : {1u, 3u, 17u}) {
-        SCOPED_TRACE("slices of " + std::to_string(slice));
-        outcome sliced = runprogram(GetParam(), s, slice, true);
-        EXPECT_EQ(sliced.printed, whole.printed);
-        EXPECT_EQ(sliced.ending, whole.ending);
-        EXPECT_EQ(sliced.files, whole.files);
-        if (s.timed)
-            continue;
-        ASSERT_EQ(sliced.variables.size(), whole.variables.size());
-        for (size_t i = 0; i < whole.variables.size(); ++i) {
-            EXPECT_EQ(sliced.variables[i].name, whole.variables[i].name);
-            EXPECT_EQ(sliced.variables[i].value, whole.variables[i].value);
-            EXPECT_EQ(sliced.variables[i].sizes, whole.variables[i].sizes);
+        outcome snapped = runprogram(GetParam(), s, slice, after::goeson);
+        for (after then : {after::renewed, after::goesback}) {
+            if (then == after::goesback && s.usesfiles)
+                continue;
+            SCOPED_TRACE("slices of " + std::to_string(slice) + (then == after::renewed ? ", renewed" : ", back"));
+            outcome sliced = runprogram(GetParam(), s, slice, then);
+            EXPECT_EQ(sliced.printed, whole.printed);
+            EXPECT_EQ(sliced.ending, whole.ending);
+            EXPECT_EQ(sliced.files, whole.files);
+            EXPECT_EQ(snapped.printed, whole.printed);
+            if (s.timed)
+                continue;
+            ASSERT_EQ(sliced.variables.size(), whole.variables.size());
+            for (size_t i = 0; i < whole.variables.size(); ++i) {
+                EXPECT_EQ(sliced.variables[i].name, whole.variables[i].name);
+                EXPECT_EQ(sliced.variables[i].value, whole.variables[i].value);
+                EXPECT_EQ(sliced.variables[i].sizes, whole.variables[i].sizes);
+            }
+            // The stop code of the last slice stays in the state.
+            EXPECT_TRUE(sliced.final == snapped.final) << "the states differ";
         }
-        // The stop code of the last slice stays in the state.
-        outcome snapped = runprogram(GetParam(), s, slice, false);
-        EXPECT_EQ(snapped.printed, whole.printed);
-        EXPECT_TRUE(sliced.final == snapped.final) << "the states differ";
     }
 }
 

@@ -252,11 +252,11 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     fs::path folder;
-    const char* copier = "OPEN 'in.txt' FOR INPUT AS FILE #1\n"
-                         "OPEN 'out.txt' FOR OUTPUT AS FILE #2\n"
+    const char* copier = "OPEN 'out.txt' FOR OUTPUT AS FILE #1\n"
+                         "OPEN 'in.txt' FOR INPUT AS FILE #2\n"
                          "FOR I% = 1 TO 4\n"
-                         "INPUT #1, A%\n"
-                         "PRINT #2; A% * 2\n"
+                         "INPUT #2, A%\n"
+                         "PRINT #1; A% * 2\n"
                          "NEXT I%\n"
                          "CLOSE\n";
 };
@@ -281,6 +281,25 @@ TEST_F(SnapshotFiles, ChannelsGoOnFromTheirPositions)
     EXPECT_EQ(read("out.txt"), "2\n4\n6\n8\n");
 }
 
+// Restored into the interpreter that took it, after it wrote on: what it
+// still held unwritten is not written into the restored file.
+TEST_F(SnapshotFiles, TheSameInterpreterGoesBack)
+{
+    machine m(copier);
+    m.basic.setfileroot(folder.string());
+    m.basic.setbudget(8);
+    ASSERT_EQ(m.basic.run(), BUDGETEND);
+    std::string bytes = m.basic.snapshot();
+    m.basic.setbudget(3);
+    m.basic.run();
+    m.basic.restore(bytes);
+    m.basic.setbudget(0);
+    EXPECT_EQ(m.basic.run(), ENDFILEEND);
+    EXPECT_EQ(read("out.txt"), "2\n4\n6\n8\n");
+}
+
+// Refused, the restore has touched no file: the output file keeps what the
+// first run wrote after the snapshot.
 TEST_F(SnapshotFiles, AShortenedFileOrADeniedNameIsRefused)
 {
     machine first(copier);
@@ -288,17 +307,24 @@ TEST_F(SnapshotFiles, AShortenedFileOrADeniedNameIsRefused)
     first.basic.setbudget(8);
     ASSERT_EQ(first.basic.run(), BUDGETEND);
     std::string bytes = first.basic.snapshot();
+    first.basic.setbudget(3);
+    first.basic.run();
+    first.basic.snapshot();
+    const std::string written = read("out.txt");
+    ASSERT_EQ(written, "2\n4\n6\n");
 
     machine denied(copier);
     denied.basic.setfileroot(folder.string());
     denied.basic.setfilepolicy([](const char* name, yb_fileaccess, std::string&) { return std::strcmp(name, "in.txt"); });
     EXPECT_EQ(errorcode([&] { denied.basic.restore(bytes); }), yb_errfiledenied);
-    EXPECT_EQ(denied.basic.getchannel(2), nullptr);
+    EXPECT_EQ(denied.basic.getchannel(1), nullptr);
+    EXPECT_EQ(read("out.txt"), written);
 
     std::ofstream(folder / "in.txt") << "1\n";
     machine shortened(copier);
     shortened.basic.setfileroot(folder.string());
     EXPECT_EQ(errorcode([&] { shortened.basic.restore(bytes); }), yb_errsnapchannel);
+    EXPECT_EQ(read("out.txt"), written);
 }
 
 } // namespace
