@@ -2,8 +2,9 @@
 // a list of edits made to a real snapshot of a fixed program (taken after a
 // number of statements the input chooses) with its checksum made right
 // again, so that the edits reach every field behind the checksum.  A
-// snapshot that is refused must leave the interpreter exactly as it was; one
-// that is taken must run on under a budget and a memory limit.
+// snapshot that is refused must leave the interpreter exactly as it was (its
+// own snapshot and the memory it holds); one that is taken must run on under
+// a budget and a memory limit.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -94,10 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     target.basic.setbudget(1);
     target.basic.run();
     std::string before = target.basic.snapshot();
+    std::size_t held = target.basic.memoryused();
     try {
         target.basic.restore(bytes);
     } catch (const yb_err&) {
-        if (target.basic.snapshot() != before)
+        if (target.basic.snapshot() != before || target.basic.memoryused() != held)
             std::abort();
         return 0;
     }
