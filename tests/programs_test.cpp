@@ -46,16 +46,6 @@ std::string shellquote(const std::string& s)
     return r + "'";
 }
 
-std::vector<std::string> programnames()
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(YB_PROGRAM_DIR))
-        if (e.path().extension() == ".bas")
-            names.push_back(e.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class Program : public ::testing::TestWithParam<std::string> {};
 
 struct outcome {
@@ -233,7 +223,7 @@ TEST_P(Program, ResumedInNewProcesses)
     fs::remove_all(whole.work);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Program, ::testing::ValuesIn(programnames()),
+INSTANTIATE_TEST_SUITE_P(All, Program, ::testing::ValuesIn(ybrunner::programnames(YB_PROGRAM_DIR)),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace

@@ -3,10 +3,12 @@
 #ifndef YB_RUNNER_SUPPORT_H
 #define YB_RUNNER_SUPPORT_H
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace ybrunner {
 
@@ -32,6 +34,17 @@ inline std::string unescape(const std::string& s)
         }
     }
     return r;
+}
+
+// The names of the NAME.bas files of a folder, sorted.
+inline std::vector<std::string> programnames(const std::filesystem::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().extension() == ".bas")
+            names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace ybrunner

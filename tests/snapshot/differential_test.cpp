@@ -181,16 +181,6 @@ outcome runprogram(const std::string& name, const setting& s, unsigned slice, af
     return o;
 }
 
-std::vector<std::string> programnames()
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(YB_PROGRAM_DIR))
-        if (e.path().extension() == ".bas")
-            names.push_back(e.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class Restored : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Restored, EndsAsTheWholeRun)
@@ -224,7 +214,7 @@ TEST_P(Restored, EndsAsTheWholeRun)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Restored, ::testing::ValuesIn(programnames()),
+INSTANTIATE_TEST_SUITE_P(All, Restored, ::testing::ValuesIn(ybrunner::programnames(YB_PROGRAM_DIR)),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace

@@ -251,6 +251,15 @@ protected:
         std::ifstream in(folder / name);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    // The copier under the folder's root, stopped after 8 statements: its
+    // snapshot.
+    std::string stoppedcopier(machine& m) const
+    {
+        m.basic.setfileroot(folder.string());
+        m.basic.setbudget(8);
+        EXPECT_EQ(m.basic.run(), BUDGETEND);
+        return m.basic.snapshot();
+    }
     fs::path folder;
     const char* copier = "OPEN 'out.txt' FOR OUTPUT AS FILE #1\n"
                          "OPEN 'in.txt' FOR INPUT AS FILE #2\n"
@@ -266,10 +275,7 @@ TEST_F(SnapshotFiles, ChannelsGoOnFromTheirPositions)
     std::string bytes;
     {
         machine first(copier);
-        first.basic.setfileroot(folder.string());
-        first.basic.setbudget(8);
-        ASSERT_EQ(first.basic.run(), BUDGETEND);
-        bytes = first.basic.snapshot();
+        bytes = stoppedcopier(first);
         // The first process wrote on before it was lost.
         first.basic.setbudget(4);
         first.basic.run();
@@ -286,10 +292,7 @@ TEST_F(SnapshotFiles, ChannelsGoOnFromTheirPositions)
 TEST_F(SnapshotFiles, TheSameInterpreterGoesBack)
 {
     machine m(copier);
-    m.basic.setfileroot(folder.string());
-    m.basic.setbudget(8);
-    ASSERT_EQ(m.basic.run(), BUDGETEND);
-    std::string bytes = m.basic.snapshot();
+    std::string bytes = stoppedcopier(m);
     m.basic.setbudget(3);
     m.basic.run();
     m.basic.restore(bytes);
@@ -303,10 +306,7 @@ TEST_F(SnapshotFiles, TheSameInterpreterGoesBack)
 TEST_F(SnapshotFiles, AShortenedFileOrADeniedNameIsRefused)
 {
     machine first(copier);
-    first.basic.setfileroot(folder.string());
-    first.basic.setbudget(8);
-    ASSERT_EQ(first.basic.run(), BUDGETEND);
-    std::string bytes = first.basic.snapshot();
+    std::string bytes = stoppedcopier(first);
     first.basic.setbudget(3);
     first.basic.run();
     first.basic.snapshot();
