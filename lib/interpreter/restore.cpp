@@ -55,7 +55,7 @@ namespace {
 // Per value object and per variable, as the tables charge them, about.
 const std::uint64_t valuecost = 24;
 const std::uint64_t variablecost = 96;
-// Positions in the program text and statement codes that may be saved.
+// The last stop code a snapshot may hold.
 const std::uint32_t lastsavedstop = LINEBREAKEND;
 
 int typeofname(const std::string& name)
