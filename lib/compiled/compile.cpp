@@ -657,7 +657,7 @@ bool yb_tiercompiler::jump(bool gosub)
     char text[yb_maxlengthstring];
     std::memcpy(text, number->text(lex.memory->base()), number->textlen);
     text[number->textlen] = yb_const_endstring;
-    yb_label* label = yb_findcommon<yb_label>(yb_type_namestatic(text, number->textlen + 1u), basic.labeltable);
+    yb_label* label = basic.findlabel(yb_type_namestatic(text, number->textlen + 1u));
     if (!label)
         return false;
     s.kind = gosub ? yb_ckind::gosub : yb_ckind::jump;

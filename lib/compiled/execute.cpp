@@ -8,6 +8,7 @@
 #include "../statements/yb_forlabel.h"
 #include "../values/yb_arith.h"
 #include "../values/yb_print.h"
+#include "../values/yb_text.h"
 #include "yb_compiled.h"
 
 namespace {
@@ -38,13 +39,11 @@ struct guard {};
 yb_holder* element(yb_vararray* array, const slot* indices, unsigned count)
 {
     unsigned values[yb_maxarraydimention];
-    for (unsigned k = 0; k < count; ++k) {
-        if (indices[k].i <= 0)
+    for (unsigned k = 0; k < count; ++k)
+        if (!yb_vararray::index(indices[k].i, &values[k]))
             return nullptr;
-        values[k] = static_cast<unsigned>(indices[k].i);
-    }
     unsigned linear;
-    return array->locate(values, count, &linear) ? array->select(linear) : nullptr;
+    return array->find(values, count, &linear) == 0 ? array->select(linear) : nullptr;
 }
 
 void view(slot& s, const yb_type_string& text)
@@ -66,19 +65,6 @@ float divide(float a, float b)
     if (b == 0.0f)
         throw guard();
     return a / b;
-}
-
-bool stringrelation(const slot& l, const slot& r, int code)
-{
-    bool equal = l.length == r.length && std::memcmp(l.text, r.text, l.length) == 0;
-    switch (code) {
-    case yb_var::if_less: return compareless(l.text, r.text, l.length, r.length);
-    case yb_var::if_great: return comparegreat(l.text, r.text, l.length, r.length);
-    case yb_var::if_equ: return equal;
-    case yb_var::if_lessequ: return !comparegreat(l.text, r.text, l.length, r.length);
-    case yb_var::if_greatequ: return !compareless(l.text, r.text, l.length, r.length);
-    default: return !equal;
-    }
 }
 
 } // namespace
@@ -205,13 +191,11 @@ public:
     // The two texts joined, as one value of at most the longest string.
     void join(slot& l, const slot& r)
     {
-        if (l.length + r.length > yb_maxstringvalue)
+        if (!yb_text::joinfits(l.length, r.length))
             throw guard();
         yb_type_string& t = made.fresh();
         t.recount(l.length + r.length + 1);
-        std::memcpy(t.getdata(), l.text, l.length);
-        std::memcpy(t.getdata() + l.length, r.text, r.length);
-        t.getdata()[l.length + r.length] = yb_const_endstring;
+        yb_text::join(t.getdata(), l.text, l.length, r.text, r.length);
         view(l, t);
     }
 
@@ -360,7 +344,7 @@ public:
         switch (b.type) {
         case isa_int: holds = yb_arith::relation(stack[0].i, stack[1].i, b.relation); break;
         case isa_float: holds = yb_arith::relation(stack[0].f, stack[1].f, b.relation); break;
-        default: holds = stringrelation(stack[0], stack[1], b.relation);
+        default: holds = yb_text::relation(stack[0].text, stack[0].length, stack[1].text, stack[1].length, b.relation);
         }
         return holds ? 0 : 1;
     }
@@ -383,7 +367,7 @@ public:
         const slot &start = stack[0], &limit = stack[1], &step = stack[2];
         std::uint8_t steptype = f.stepgiven ? f.step.type : static_cast<std::uint8_t>(isa_int);
         bool down = steptype == isa_int ? step.i < 0 : step.f < 0.0f;
-        int condition = down ? yb_var::if_greatequ : yb_var::if_lessequ;
+        int condition = yb_arith::loopcondition(down);
         slot counter;
         if (f.intcounter)
             counter.i = f.start.type == isa_int ? start.i : yb_floattoint(start.f);
@@ -419,9 +403,8 @@ public:
     static bool holds(bool intcounter, const slot& c, bool intlimit, const slot& limit, int condition)
     {
         if (intcounter)
-            return intlimit ? yb_arith::relation(c.i, limit.i, condition)
-                            : yb_arith::relation(static_cast<float>(c.i), limit.f, condition);
-        return yb_arith::relation(c.f, intlimit ? static_cast<float>(limit.i) : limit.f, condition);
+            return intlimit ? yb_arith::relation(c.i, limit.i, condition) : yb_arith::relation(c.i, limit.f, condition);
+        return intlimit ? yb_arith::relation(c.f, limit.i, condition) : yb_arith::relation(c.f, limit.f, condition);
     }
 
     // The counter takes the step in its own type, then is compared with the
@@ -433,11 +416,12 @@ public:
             int& c = *static_cast<int*>(n.counter);
             c = n.intstep ? yb_arith::add(c, n.step.i) : yb_floattoint(static_cast<float>(c) + n.step.f);
             holds = n.intlimit ? yb_arith::relation(c, n.limit.i, n.condition)
-                               : yb_arith::relation(static_cast<float>(c), n.limit.f, n.condition);
+                               : yb_arith::relation(c, n.limit.f, n.condition);
         } else {
             float& c = *static_cast<float*>(n.counter);
             c = n.intstep ? c + static_cast<float>(n.step.i) : c + n.step.f;
-            holds = yb_arith::relation(c, n.intlimit ? static_cast<float>(n.limit.i) : n.limit.f, n.condition);
+            holds = n.intlimit ? yb_arith::relation(c, n.limit.i, n.condition)
+                               : yb_arith::relation(c, n.limit.f, n.condition);
         }
         return holds ? 0 : 1;
     }

@@ -400,6 +400,9 @@ private:
     void restoreinput(std::uint64_t position);
     void pushgosub(std::streampos pos);
     bool gosubroom() const { return gosubstack.getcount() < yb_maxgosubdepth; }
+    // The label a GOTO or GOSUB names by its number (the number's text with
+    // its terminator); null when there is none.
+    yb_label* findlabel(const yb_type_namestatic& number) { return yb_findcommon<yb_label>(number, labeltable); }
     bool popgosub(std::streampos* pos);
     void putfor(yb_label* record);
     // The same, with the table hash of the record's name known.

@@ -239,10 +239,8 @@ void yb_lex::readindexlisttext(unsigned* values, unsigned* count)
     for (;;) {
         if (n == yb_maxarraydimention)
             yb_errorgeneration(yb_err26);
-        int v = exprtoint();
-        if (v <= 0)
+        if (!yb_vararray::index(exprtoint(), &values[n++]))
             yb_errorgeneration(yb_err29);
-        values[n++] = static_cast<unsigned>(v);
         if (type == lex_rp)
             break;
         if (type != lex_comma)

@@ -251,9 +251,8 @@ void indexvalues(valuestack& stack, unsigned* indices, unsigned count)
     for (unsigned k = count; k-- > 0;) {
         int v;
         stack.top()->cast(&v);
-        if (v <= 0)
+        if (!yb_vararray::index(v, &indices[k]))
             yb_errorgeneration(yb_err29);
-        indices[k] = static_cast<unsigned>(v);
         delete stack.pop();
     }
 }

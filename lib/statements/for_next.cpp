@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "../interpreter/ybasic.h"
+#include "../values/yb_arith.h"
 #include "yb_forlabel.h"
 #include "yb_target.h"
 
@@ -41,8 +42,8 @@ void yb_lex::op_for()
     // Through yb_var*: a concrete pointer would select a second-stage method.
     yb_int zeroint(0);
     yb_var* zero = &zeroint;
-    yb_var::yb_type_if condition =
-        step.getptr()->compare(zero, yb_var::if_less) ? yb_var::if_greatequ : yb_var::if_lessequ;
+    auto condition =
+        static_cast<yb_var::yb_type_if>(yb_arith::loopcondition(step.getptr()->compare(zero, yb_var::if_less)));
     std::unique_ptr<yb_forlabel> record(new yb_forlabel(*key, putbackpos, limit.getptr(), step.getptr(), condition));
     limit.release();
     step.release();

@@ -19,7 +19,7 @@ void yb_lex::op_jump(bool gosub)
     std::uint32_t keyword = current;
     if (get_lex() != lex_decimal)
         yb_errorgeneration(yb_err16);
-    yb_label* label = findtarget<yb_label>([this] { return yb_findcommon<yb_label>(name, basic->labeltable); });
+    yb_label* label = findtarget<yb_label>([this] { return basic->findlabel(name); });
     if (!label)
         yb_errorgeneration(yb_err12);
     std::streampos after = getptr();

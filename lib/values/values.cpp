@@ -5,6 +5,7 @@
 
 #include "../foundation/yb_err.h"
 #include "yb_arith.h"
+#include "yb_text.h"
 #include "yb_var.h"
 
 namespace {
@@ -21,8 +22,8 @@ int wrapdiv(int a, int b)
 
 float floatpower(float a, float b) { return yb_arith::power(a, b); }
 
-template <class T>
-bool relation(T a, T b, yb_var::yb_type_if code)
+template <class A, class B>
+bool relation(A a, B b, yb_var::yb_type_if code)
 {
     if (code < yb_var::if_less || code > yb_var::if_notequ)
         yb_errorgeneration(yb_err2);
@@ -65,7 +66,7 @@ yb_var* yb_int::mulv(yb_float* l) { l->value = l->value * static_cast<float>(val
 yb_var* yb_int::divv(yb_float* l) { l->value = l->value / static_cast<float>(value); return l; }
 yb_var* yb_int::pwwv(yb_float* l) { l->value = floatpower(l->value, static_cast<float>(value)); return l; }
 yb_var* yb_int::asgv(yb_float* l) { l->value = static_cast<float>(value); return l; }
-bool yb_int::compare(yb_float* l, yb_type_if code) { return relation(l->value, static_cast<float>(value), code); }
+bool yb_int::compare(yb_float* l, yb_type_if code) { return relation(l->value, value, code); }
 
 yb_var* yb_int::addv(yb_str*) { stringarith(); }
 yb_var* yb_int::subv(yb_str*) { stringarith(); }
@@ -83,7 +84,7 @@ yb_var* yb_float::mulv(yb_int* l) { value = static_cast<float>(l->value) * value
 yb_var* yb_float::divv(yb_int* l) { value = static_cast<float>(l->value) / value; return this; }
 yb_var* yb_float::pwwv(yb_int* l) { value = floatpower(static_cast<float>(l->value), value); return this; }
 yb_var* yb_float::asgv(yb_int* l) { l->value = yb_floattoint(value); return l; }
-bool yb_float::compare(yb_int* l, yb_type_if code) { return relation(static_cast<float>(l->value), value, code); }
+bool yb_float::compare(yb_int* l, yb_type_if code) { return relation(l->value, value, code); }
 
 yb_var* yb_float::addv(yb_float* l) { l->value = l->value + value; return l; }
 yb_var* yb_float::subv(yb_float* l) { l->value = l->value - value; return l; }
@@ -124,11 +125,10 @@ yb_var* yb_str::addv(yb_str* l)
 {
     unsigned lc = l->text.getcount() - 1;
     unsigned rc = text.getcount() - 1;
-    if (lc + rc > yb_maxstringvalue)
+    if (!yb_text::joinfits(lc, rc))
         yb_errorgeneration(yb_errstringlength);
     yb_type_string joined(lc + rc + 1);
-    mstore_copy(joined.getdata(), l->text.getdata(), lc);
-    mstore_copy(joined.getdata() + lc, text.getdata(), rc + 1);
+    yb_text::join(joined.getdata(), l->text.getdata(), lc, text.getdata(), rc);
     l->text.recount(0);
     l->text.transfer(joined);
     return l;
@@ -154,15 +154,9 @@ yb_var* yb_str::asgtake(yb_str* l)
 }
 bool yb_str::compare(yb_str* l, yb_type_if code)
 {
-    switch (code) {
-    case if_less: return l->text < text;
-    case if_great: return l->text > text;
-    case if_equ: return l->text == text;
-    case if_lessequ: return l->text <= text;
-    case if_greatequ: return l->text >= text;
-    case if_notequ: return l->text != text;
-    }
-    yb_errorgeneration(yb_err2);
+    if (code < if_less || code > if_notequ)
+        yb_errorgeneration(yb_err2);
+    return yb_text::relation(l->text.getdata(), l->text.getcount() - 1, text.getdata(), text.getcount() - 1, code);
 }
 
 // ---- unary operations ------------------------------------------------------

@@ -35,6 +35,14 @@ inline bool relation(T a, T b, int code)
     }
 }
 
+// An int compared with a float is compared as a float.
+inline bool relation(int a, float b, int code) { return relation(static_cast<float>(a), b, code); }
+inline bool relation(float a, int b, int code) { return relation(a, static_cast<float>(b), code); }
+
+// The test that keeps a FOR loop going: the counter at most its limit, or
+// at least it when the step is negative.
+inline int loopcondition(bool negativestep) { return negativestep ? 4 : 3; }
+
 } // namespace yb_arith
 
 #endif

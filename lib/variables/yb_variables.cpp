@@ -65,22 +65,12 @@ yb_vararray::yb_vararray(const yb_type_namestatic& name, yb_indexvect* dimension
 
 unsigned yb_vararray::setsize(const unsigned* indices, unsigned count)
 {
-    if (count != dims.getcount())
-        yb_errorgeneration(yb_err58);
     // current stays a valid element after a failed selection, so that get()
     // can never reach outside the elements.
     current = 0;
     unsigned linear = 0;
-    for (unsigned i = 0; i < dims.getcount(); ++i) {
-        unsigned index = indices[i];
-        if (index == 0)
-            yb_errorgeneration(yb_err77);
-        if (index - 1 >= dims[i])
-            yb_errorgeneration(yb_err59);
-        linear += (index - 1) * multipliers[i];
-    }
-    if (linear >= total)
-        yb_errorgeneration(yb_err32);
+    if (unsigned error = find(indices, count, &linear))
+        yb_errorgeneration(error);
     current = linear;
     return current;
 }

@@ -41,24 +41,35 @@ public:
     unsigned setsize(const yb_indexvect* indices) { return setsize(indices->getdata(), indices->getcount()); }
     unsigned setsize(const unsigned* indices, unsigned count);
     yb_holder* get() override { return &elements[current]; }
-    // The linear index of the element, found without selecting it; false
-    // where setsize raises an error.
-    bool locate(const unsigned* indices, unsigned count, unsigned* linear) const
+    // The one rule of element selection, for the evaluator and compiled
+    // code alike: 0 and the linear index of the element the indices select,
+    // else the error a selection raises (58 a wrong count, 77 an index of 0,
+    // 59 one beyond its dimension, 32 beyond the elements).
+    unsigned find(const unsigned* indices, unsigned count, unsigned* linear) const
     {
         if (count != dims.getcount())
-            return false;
+            return yb_err58;
         unsigned l = 0;
         for (unsigned i = 0; i < count; ++i) {
-            if (indices[i] == 0 || indices[i] - 1 >= dims[i])
-                return false;
+            if (indices[i] == 0)
+                return yb_err77;
+            if (indices[i] - 1 >= dims[i])
+                return yb_err59;
             l += (indices[i] - 1) * multipliers[i];
         }
         if (l >= total)
-            return false;
+            return yb_err32;
         *linear = l;
-        return true;
+        return 0;
     }
-    // Selects the element of a linear index locate gave.
+    // An index value as a selection takes it: an int of at least 1, else
+    // false (error 29 for the evaluator).
+    static bool index(int value, unsigned* index)
+    {
+        *index = static_cast<unsigned>(value);
+        return value > 0;
+    }
+    // Selects the element of a linear index find gave.
     yb_holder* select(unsigned linear)
     {
         current = linear;
