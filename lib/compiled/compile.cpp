@@ -113,13 +113,25 @@ private:
     const yb_exprrecord* recordat(std::uint32_t offset) const;
     const yb_exprrecord* valid(std::uint32_t number) const;
     // The types of the values an expression's code leaves on the stack.
+    // An expression evaluated while base values of its statement are on
+    // the stack begins at that depth, so that the deepest point of every
+    // statement is known here and stays within the bound.
     struct typestack {
+        explicit typestack(unsigned base) : base(base), depth(base), deepest(base) {}
         std::uint8_t type[yb_cmaxdepth];
-        unsigned depth = 0;
-        void push(std::uint8_t t) { type[depth++] = t; }
+        unsigned base;
+        unsigned depth;
+        unsigned deepest;
+        void push(std::uint8_t t)
+        {
+            type[depth++] = t;
+            if (depth > deepest)
+                deepest = depth;
+        }
         std::uint8_t top() const { return type[depth - 1]; }
     };
-    bool expression(const yb_exprrecord& record, unsigned results, yb_cexpr* out, bool indexlist = false);
+    bool expression(const yb_exprrecord& record, unsigned results, yb_cexpr* out, bool indexlist = false,
+                    unsigned base = 0);
     bool operations(const yb_exprrecord& record, typestack& t, unsigned nesting);
     bool element(const yb_exprop& op, typestack& t);
     bool binary(yb_exprop::code op, typestack& t);
@@ -166,11 +178,12 @@ const yb_exprrecord* yb_tiercompiler::valid(std::uint32_t n) const
     return r.oddend || r.generation != basic.tablegeneration ? nullptr : &r;
 }
 
-bool yb_tiercompiler::expression(const yb_exprrecord& record, unsigned results, yb_cexpr* out, bool indexlist)
+bool yb_tiercompiler::expression(const yb_exprrecord& record, unsigned results, yb_cexpr* out, bool indexlist,
+                                 unsigned base)
 {
-    typestack types;
+    typestack types(base);
     out->first = static_cast<std::uint32_t>(code.size());
-    if (!operations(record, types, 0) || types.depth != results)
+    if (!operations(record, types, 0) || types.depth != base + results)
         return false;
     // An index list converts every value to an int.
     if (indexlist)
@@ -183,8 +196,10 @@ bool yb_tiercompiler::expression(const yb_exprrecord& record, unsigned results, 
             t = isa_int;
         }
     out->length = static_cast<std::uint16_t>(code.size() - out->first);
-    out->type = types.type[0];
+    out->type = types.type[base];
     out->results = static_cast<std::uint8_t>(results);
+    if (types.deepest > s.stack)
+        s.stack = static_cast<std::uint8_t>(types.deepest);
     return code.size() < 0xffff;
 }
 
@@ -235,7 +250,7 @@ bool yb_tiercompiler::operations(const yb_exprrecord& record, typestack& t, unsi
                 return false;
             break;
         case yb_exprop::neg:
-            if (t.depth == 0 || t.top() == isa_string)
+            if (t.depth == t.base || t.top() == isa_string)
                 return false;
             emit(t.top() == isa_int ? yb_cinstr::negi : yb_cinstr::negf);
             break;
@@ -252,7 +267,7 @@ bool yb_tiercompiler::element(const yb_exprop& op, typestack& t)
     unsigned n = op.count;
     unsigned dims;
     op.arg.array->getsize(&dims);
-    if (n == 0 || n > t.depth || n != dims)
+    if (n == 0 || n > t.depth - t.base || n != dims)
         return false;
     for (unsigned k = 0; k < n; ++k) {
         std::uint8_t& index = t.type[t.depth - 1 - k];
@@ -273,7 +288,7 @@ bool yb_tiercompiler::element(const yb_exprop& op, typestack& t)
 
 bool yb_tiercompiler::binary(yb_exprop::code op, typestack& t)
 {
-    if (t.depth < 2)
+    if (t.depth < t.base + 2)
         return false;
     std::uint8_t l = t.type[t.depth - 2], r = t.top();
     if (l == isa_string || r == isa_string) {
@@ -516,7 +531,7 @@ bool yb_tiercompiler::branch()
     if (!left || !right || !after || !expression(*left, 1, &s.u.branch.left))
         return false;
     std::uint8_t l = s.u.branch.left.type;
-    if (!expression(*right, 1, &s.u.branch.right))
+    if (!expression(*right, 1, &s.u.branch.right, false, 1))
         return false;
     std::uint8_t r = s.u.branch.right.type;
     // A string is compared with a string only.
@@ -623,14 +638,14 @@ bool yb_tiercompiler::loop()
     if (!textis(to, yb_kw_to))
         return false;
     const yb_exprrecord* limit = recordat(to->end);
-    if (!limit || !expression(*limit, 1, &f.limit) || f.limit.type == isa_string)
+    if (!limit || !expression(*limit, 1, &f.limit, false, 1) || f.limit.type == isa_string)
         return false;
     std::uint32_t body = limit->end;
     const yb_lexentry* step = entryat(limit->end);
     f.stepgiven = textis(step, yb_kw_step);
     if (f.stepgiven) {
         const yb_exprrecord* by = recordat(step->end);
-        if (!by || !expression(*by, 1, &f.step) || f.step.type == isa_string)
+        if (!by || !expression(*by, 1, &f.step, false, 2) || f.step.type == isa_string)
             return false;
         body = by->end;
     }

@@ -1,7 +1,6 @@
 // The chain of compiled statements: each runs on typed slots and names the
 // statement after it; the lexer is brought back only where the chain ends.
 #include <cstring>
-#include <exception>
 #include <memory>
 
 #include "../interpreter/ybasic.h"
@@ -24,15 +23,19 @@ struct slot {
     unsigned length;
 };
 
-// What a statement tells the chain: go on at resume[0] or resume[1], or
-// leave in front of it because a guard failed (nothing has changed).  A
-// statement that fails after it changed something raises its error itself.
-const int guardfailed = -1;
+// What a statement tells the chain: go on at resume[0] or resume[1].  The
+// numbers are the indices of resume[].
+enum outcome : int { onward = 0, otherwise = 1 };
 
-// A guard failed in an expression: the statement runs from its text.
-struct guard {};
-
-
+// The one way a compiled statement gives up: it throws guard before it has
+// changed anything (a division by zero, an index out of range, RETURN
+// without GOSUB, a call that fails, a place the text path has not shown it
+// yet), and the text path runs the statement instead, raising any error
+// where the text raises it.  unlearnt: the statement needs a resume it does
+// not know; it is compiled again once the text path has run it.
+struct guard {
+    bool unlearnt = false;
+};
 
 // The element the int indices on top of the stack select, or null where the
 // text path raises an error.
@@ -105,7 +108,7 @@ public:
         }
 
     private:
-        static const unsigned count = 16;
+        static const unsigned count = yb_cmaxtexts;
         yb_type_string made[count];
         unsigned used = 0;
     };
@@ -310,7 +313,7 @@ public:
         }
     }
 
-    int assign(const yb_cassign& a, yb_lex& lex)
+    outcome assign(const yb_cassign& a, yb_lex& lex)
     {
         slot stack[yb_cmaxdepth];
         slot* sp = stack;
@@ -326,16 +329,17 @@ public:
                 indices[k] = sp[k];
             run(a.value, sp);
             if (!(target = element(a.array, indices, count)))
-                return guardfailed;
+                throw guard();
         } else {
             run(a.value, sp);
         }
         store(a, target, sp[-1], lex);
-        return 0;
+        return onward;
     }
 
-    int branch(const yb_cbranch& b)
+    outcome branch(const yb_cstatement& s)
     {
+        const yb_cbranch& b = s.u.branch;
         slot stack[yb_cmaxdepth];
         slot* sp = stack;
         run(b.left, sp);
@@ -346,17 +350,25 @@ public:
         case isa_float: holds = yb_arith::relation(stack[0].f, stack[1].f, b.relation); break;
         default: holds = yb_text::relation(stack[0].text, stack[0].length, stack[1].text, stack[1].length, b.relation);
         }
-        return holds ? 0 : 1;
+        return known(s, holds ? onward : otherwise);
+    }
+
+    // The outcome, when the statement knows where it leads.
+    static outcome known(const yb_cstatement& s, outcome o)
+    {
+        if (s.resume[o] == yb_cstatement::unknown)
+            throw guard{true};
+        return o;
     }
 
     // FOR: the values first, then the loop record, then the counter, so that
     // a failure changes nothing.  resume[0] enters the body, resume[1] passes
     // over the loop.
-    int loop(const yb_cstatement& s)
+    outcome loop(const yb_cstatement& s)
     {
         const yb_cfor& f = s.u.loop;
         // The start and the limit stay below the step's own stack.
-        slot stack[yb_cmaxdepth + 2];
+        slot stack[yb_cmaxdepth];
         slot* sp = stack;
         run(f.start, sp);
         run(f.limit, sp);
@@ -373,9 +385,7 @@ public:
             counter.i = f.start.type == isa_int ? start.i : yb_floattoint(start.f);
         else
             counter.f = f.start.type == isa_int ? static_cast<float>(start.i) : start.f;
-        bool enters = holds(f.intcounter, counter, f.limit.type == isa_int, limit, condition);
-        if (!enters && s.resume[1] == yb_cstatement::unknown)
-            return guardfailed;
+        outcome o = known(s, holds(f.intcounter, counter, f.limit.type == isa_int, limit, condition) ? onward : otherwise);
         std::unique_ptr<yb_var> limitvalue(number(f.limit.type, limit));
         std::unique_ptr<yb_var> stepvalue(number(steptype, step));
         std::unique_ptr<yb_forlabel> record(new yb_forlabel(*f.counter, std::streampos(std::streamoff(s.resume[0])),
@@ -389,7 +399,7 @@ public:
             static_cast<yb_int*>(value)->value = counter.i;
         else
             static_cast<yb_float*>(value)->value = counter.f;
-        return enters ? 0 : 1;
+        return o;
     }
 
     static yb_var* number(std::uint8_t type, const slot& v)
@@ -409,7 +419,7 @@ public:
 
     // The counter takes the step in its own type, then is compared with the
     // limit: resume[0] goes back into the body, resume[1] leaves the loop.
-    static int next(const yb_cnext& n)
+    static outcome next(const yb_cnext& n)
     {
         bool holds;
         if (n.intcounter) {
@@ -423,55 +433,65 @@ public:
             holds = n.intlimit ? yb_arith::relation(c, n.limit.i, n.condition)
                                : yb_arith::relation(c, n.limit.f, n.condition);
         }
-        return holds ? 0 : 1;
+        return holds ? onward : otherwise;
     }
 
-    int gosub(const yb_cstatement& s) const
+    outcome gosub(const yb_cstatement& s) const
     {
         if (!basic.gosubroom())
-            return guardfailed;
-        try {
-            basic.pushgosub(std::streampos(std::streamoff(s.u.returnto)));
-        } catch (...) {
-            return guardfailed;
-        }
-        return 0;
+            throw guard();
+        basic.pushgosub(std::streampos(std::streamoff(s.u.returnto)));
+        return onward;
     }
 
-    // Runs one statement: which resume follows it, or guardfailed.  A
-    // statement that fails a guard, or meets any exception, has changed
-    // nothing; the texts it made are given back either way.
-    int execute(const yb_cstatement& s, std::uint32_t* returnto, yb_lex& lex)
+    outcome ret(std::uint32_t* returnto) const
+    {
+        std::streampos pos;
+        if (!basic.popgosub(&pos))
+            throw guard();
+        *returnto = static_cast<std::uint32_t>(std::streamoff(pos));
+        return onward;
+    }
+
+    // Runs one statement: the outcome, or false when it gave up (a guard,
+    // or an allocation that failed) and changed nothing.  The texts it made
+    // are given back either way.  A statement that fails once it has written
+    // raises its error itself.
+    bool execute(const yb_cstatement& s, std::uint32_t* returnto, yb_lex& lex, outcome* o)
     {
         try {
-            int which = dispatch(s, returnto, lex);
+            *o = dispatch(s, returnto, lex);
             made.release();
-            return which;
+            return true;
+        } catch (const guard& g) {
+            made.release();
+            if (g.unlearnt)
+                unlearnt = true;
+            return false;
+        } catch (const std::bad_alloc&) {
+            made.release();
+            if (raising)
+                raise(lex, s);
+            return false;
         } catch (...) {
             made.release();
             if (raising)
                 raise(lex, s);
-            return guardfailed;
+            throw;
         }
     }
 
-    int dispatch(const yb_cstatement& s, std::uint32_t* returnto, yb_lex& lex)
+    outcome dispatch(const yb_cstatement& s, std::uint32_t* returnto, yb_lex& lex)
     {
         switch (s.kind) {
         case yb_ckind::assign: return assign(s.u.assign, lex);
-        case yb_ckind::branch: return branch(s.u.branch);
+        case yb_ckind::branch: return branch(s);
         case yb_ckind::next: return next(s.u.next);
         case yb_ckind::loop: return loop(s);
         case yb_ckind::gosub: return gosub(s);
         case yb_ckind::print: return print(s);
-        case yb_ckind::ret: {
-            std::streampos pos;
-            if (!basic.popgosub(&pos))
-                return guardfailed;
-            *returnto = static_cast<std::uint32_t>(std::streamoff(pos));
-            return 0;
-        }
-        default: return 0;
+        case yb_ckind::ret: return ret(returnto);
+        default: return onward;
         }
     }
 
@@ -479,12 +499,12 @@ public:
     // written for the text path to write again; then the values, each only
     // to a stream in a good state, as the text writes them.  Kept out of
     // the dispatch, whose frame it would grow.
-    [[gnu::noinline]] int print(const yb_cstatement& s)
+    [[gnu::noinline]] outcome print(const yb_cstatement& s)
     {
         const yb_cprint& p = s.u.print;
         std::ostream* out = p.tochannel ? channel(p.channel) : basic.out;
         if (!out)
-            return guardfailed;
+            throw guard();
         slot values[yb_cmaxprintitems];
         const yb_cprintitem* items = program.printitems.data() + p.firstitem;
         for (unsigned k = 0; k < p.count; ++k) {
@@ -516,7 +536,7 @@ public:
             out->flush();
         }
         raising = false;
-        return 0;
+        return onward;
     }
 
     // A statement that fails once it has written output cannot run again
@@ -557,6 +577,8 @@ public:
     // where the text path stands meanwhile.
     bool raising = false;
     std::uint32_t raisingat = 0;
+    // Set when a statement gave up for a resume it did not know.
+    bool unlearnt = false;
 
 private:
     yb_ybasic& basic;
@@ -640,13 +662,12 @@ bool yb_tier::run(yb_lex& lex)
         if (counted && (!basic.budget || basic.remaining == 0 || basic.interrupted.load()))
             break;
         std::uint32_t returnto = 0;
-        int which = c.execute(*st, &returnto, lex);
-        if (which == guardfailed)
-            break;
-        if (st->kind != yb_ckind::ret && st->resume[which] == yb_cstatement::unknown) {
+        outcome which;
+        if (!c.execute(*st, &returnto, lex, &which)) {
             // Where the text goes on is not known yet: the text path runs
             // the statement and learns it, and it is compiled again.
-            program.statements[s - 1].tables = yb_cstatement::stale;
+            if (c.unlearnt)
+                program.statements[s - 1].tables = yb_cstatement::stale;
             break;
         }
         ran = true;

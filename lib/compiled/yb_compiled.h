@@ -45,11 +45,15 @@ class yb_lex;
 class yb_ybasic;
 
 // The bounds of compiled code, for the compiler and the chain alike: slots
-// of an expression's operand stack, arguments of a call, items of a PRINT.
-// A statement beyond them runs from its text.
+// of a statement's operand stack (every expression of it, and the values
+// it keeps there meanwhile), arguments of a call, items of a PRINT, texts a
+// statement makes (joined strings, the results of calls).  A statement the
+// compiler finds beyond them runs from its text; a statement that makes
+// more texts than the bound gives up and runs from its text.
 const unsigned yb_cmaxdepth = 16;
 const unsigned yb_cmaxarguments = 8;
 const unsigned yb_cmaxprintitems = 16;
+const unsigned yb_cmaxtexts = 16;
 class yb_operator;
 class yb_vararray;
 class yb_varone;
@@ -169,6 +173,8 @@ enum class yb_ckind : std::uint8_t { assign, branch, loop, next, jump, gosub, re
 
 struct yb_cstatement {
     yb_ckind kind;
+    // The deepest its operand stack goes, at most yb_cmaxdepth.
+    std::uint8_t stack;
     yb_operator* keyword;   // the statement's keyword, null for an assignment
     std::uint32_t start;    // offset of its first lexeme
     // The generations it was compiled for: the tables of variables, arrays
