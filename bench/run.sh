@@ -51,7 +51,7 @@ declare -A EXPECT=([a_floatloop]=250250 [b_intif]=5000 [c_gosub]=2000 [d_arrays]
 # Repetitions of the callgrind mode: the first count and twice it are run,
 # and the difference gives the instructions of one repetition.
 declare -A CGREPS=([a_floatloop]=10 [b_intif]=5 [c_gosub]=10 [d_arrays]=4 [e_strings]=10 [f_sieve]=2
-                   [g_report]=4 [h_board]=2 [i_words]=4 [j_hostcall]=2)
+                   [g_report]=4 [h_board]=2 [i_words]=10 [j_hostcall]=8)
 # Workloads that call a function of the host: their yb15 and lua rows run
 # under ybhost and luahost instead of yb15 and lua5.4.
 declare -A HOSTED=([j_hostcall]=1)
