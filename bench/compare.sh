@@ -15,9 +15,11 @@ BEFORE=$(realpath "$1")
 AFTER=$(realpath "$2")
 shift 2
 EXTRA=("$@")
-WORKLOADS=(a_floatloop b_intif c_gosub d_arrays e_strings f_sieve g_report h_board)
+# j_hostcall is left out: it runs under ybhost, a host linked with each
+# build's library, not under yb15.
+WORKLOADS=(a_floatloop b_intif c_gosub d_arrays e_strings f_sieve g_report h_board i_words)
 declare -A CGREPS=([a_floatloop]=10 [b_intif]=5 [c_gosub]=10 [d_arrays]=4 [e_strings]=10 [f_sieve]=2
-                   [g_report]=4 [h_board]=2)
+                   [g_report]=4 [h_board]=2 [i_words]=10)
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 

@@ -27,21 +27,34 @@
 #   RUNS=3           time mode: hyperfine runs per command per round
 #   CG_SCALE=1       callgrind mode: multiplies its repetition counts
 #   MICRO_MIN_TIME=0.2  micro mode: --benchmark_min_time per benchmark
+#   WORKLOADS_ONLY="i_words j_hostcall"
+#                    check, callgrind and time modes: only these workloads
+#                    (names separated by blanks or commas)
+#   YBLIB=path       the library ybhost is linked with (default: the
+#                    libybasic.a of the yb15 build, lib/ beside yb15)
 #   JOBS=1           parallel build jobs
 #   KEEP=1           keep the working directory (its path is printed)
+#
+# The host-function workload (j_hostcall) runs yb15's program under ybhost
+# (bench/ybhost.cpp, a host of the library that registers the function) and
+# Lua's under luahost (bench/luahost.c); both are built into the working
+# directory.
 set -euo pipefail
 shopt -s inherit_errexit
 
 BENCH=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ROOT=$(dirname "$BENCH")
 WL=$BENCH/workloads
-WORKLOADS=(a_floatloop b_intif c_gosub d_arrays e_strings f_sieve g_report h_board)
+WORKLOADS=(a_floatloop b_intif c_gosub d_arrays e_strings f_sieve g_report h_board i_words j_hostcall)
 declare -A EXPECT=([a_floatloop]=250250 [b_intif]=5000 [c_gosub]=2000 [d_arrays]=628000 [e_strings]=50500
-                   [f_sieve]=1028 [g_report]=28078 [h_board]=11457)
+                   [f_sieve]=1028 [g_report]=28078 [h_board]=11457 [i_words]=3922 [j_hostcall]=488000)
 # Repetitions of the callgrind mode: the first count and twice it are run,
 # and the difference gives the instructions of one repetition.
 declare -A CGREPS=([a_floatloop]=10 [b_intif]=5 [c_gosub]=10 [d_arrays]=4 [e_strings]=10 [f_sieve]=2
-                   [g_report]=4 [h_board]=2)
+                   [g_report]=4 [h_board]=2 [i_words]=10 [j_hostcall]=8)
+# Workloads that call a function of the host: their yb15 and lua rows run
+# under ybhost and luahost instead of yb15 and lua5.4.
+declare -A HOSTED=([j_hostcall]=1)
 PEERS=(yabasic bwbasic brandy lua c)
 declare -A EXT=([yb15]=bas [yabasic]=yab [bwbasic]=bwb [brandy]=bbc [lua]=lua [c]=c)
 
@@ -59,6 +72,18 @@ die() {
     exit 1
 }
 
+# WORKLOADS_ONLY narrows the list, in the order given.
+if [[ -n ${WORKLOADS_ONLY:-} ]]; then
+    only=()
+    for w in ${WORKLOADS_ONLY//,/ }; do
+        [[ -n ${EXPECT[$w]:-} ]] || die "WORKLOADS_ONLY: no workload '$w' (there are ${WORKLOADS[*]})"
+        only+=("$w")
+    done
+    ((${#only[@]} > 0)) || die "WORKLOADS_ONLY names no workload"
+    WORKLOADS=("${only[@]}")
+    unset only w
+fi
+
 WORK=
 cleanup() {
     if [[ -n $WORK && -d $WORK ]]; then
@@ -70,17 +95,23 @@ makework() { WORK=$(mktemp -d "${TMPDIR:-/tmp}/ybbench.XXXXXX"); }
 
 # ---------------------------------------------------------------- tools
 
-# Installs the Debian packages of the commands that are missing.
+# Installs the Debian packages of the commands (or, given as absolute paths,
+# the files) that are missing.
 need() {
     local missing=() cmd pkg
     for cmd in "$@"; do
         case $cmd in
         lua5.4) pkg=lua5.4 ;;
         /usr/bin/time) pkg=time ;;
+        /usr/include/lua5.4/lua.h) pkg=liblua5.4-dev ;;
         python3) pkg=python3 ;;
         *) pkg=$cmd ;;
         esac
-        command -v "$cmd" >/dev/null 2>&1 || missing+=("$pkg")
+        if [[ $cmd == /* ]]; then
+            [[ -e $cmd ]] || missing+=("$pkg")
+        else
+            command -v "$cmd" >/dev/null 2>&1 || missing+=("$pkg")
+        fi
     done
     ((${#missing[@]} == 0)) && return 0
     say "installing ${missing[*]}"
@@ -110,6 +141,38 @@ buildyb15() {
     YB15=$dir/yb15
 }
 
+# hosted FILE: whether the generated file belongs to a workload that calls a
+# host function.
+hosted() { [[ -n ${HOSTED[${1%%.*}]:-} ]]; }
+
+# buildhosts [lua]: when a selected workload calls a host function, builds
+# ybhost into the working directory, linked with the library of the yb15
+# build, and with "lua" luahost too (Lua 5.4 from Debian's liblua5.4-dev).
+YBHOST=
+LUAHOST=
+buildhosts() {
+    local w any=0 lib log=$WORK/hosts.log
+    for w in "${WORKLOADS[@]}"; do
+        if [[ -n ${HOSTED[$w]:-} ]]; then any=1; fi
+    done
+    ((any == 1)) || return 0
+    lib=${YBLIB:-$(dirname "$YB15")/lib/libybasic.a}
+    [[ -f $lib ]] || die "no library $lib for ybhost (YBLIB=path names the libybasic.a of the yb15 build)"
+    # Linked statically, as yb15 is.
+    g++ -std=c++17 -O2 -static -I"$ROOT/lib/interpreter" -o "$WORK/ybhost" "$BENCH/ybhost.cpp" "$lib" >"$log" 2>&1 || {
+        cat "$log" >&2
+        die "building ybhost failed"
+    }
+    YBHOST=$WORK/ybhost
+    [[ ${1:-} == lua ]] || return 0
+    # shellcheck disable=SC2046 # pkg-config's flags are words
+    gcc -O2 $(pkg-config --cflags lua5.4) -o "$WORK/luahost" "$BENCH/luahost.c" $(pkg-config --libs lua5.4) >"$log" 2>&1 || {
+        cat "$log" >&2
+        die "building luahost failed"
+    }
+    LUAHOST=$WORK/luahost
+}
+
 # ---------------------------------------------------------------- workloads
 
 # gen NAME INTERP REPS: writes the program into the working directory with
@@ -130,11 +193,11 @@ gen() {
 cmd() {
     local i=$1 f=$2
     case $i in
-    yb15) echo "$YB15 -o$f.out $f" ;;
+    yb15) if hosted "$f"; then echo "$YBHOST -o$f.out $f"; else echo "$YB15 -o$f.out $f"; fi ;;
     yabasic) echo "yabasic $f" ;;
     bwbasic) echo "bwbasic $f" ;;
     brandy) echo "brandy -quit $f" ;;
-    lua) echo "lua5.4 $f" ;;
+    lua) if hosted "$f"; then echo "$LUAHOST $f"; else echo "lua5.4 $f"; fi ;;
     c) echo "./$f" ;;
     esac
 }
@@ -147,8 +210,13 @@ result() (
     case $i in
     yb15)
         rm -f "$f.out"
-        $YB15 "-o$f.out" "$f" </dev/null >"$f.console" 2>&1 || die "yb15 $f exited with $? ($(tail -c 300 "$f.console"))"
-        grep -Eq 'Stop code=(ENDFILEEND|ENDOPERATORDETECT)' "$f.console" || die "yb15 $f did not run to its end: $(tail -c 300 "$f.console")"
+        if hosted "$f"; then
+            # ybhost's exit code is 0 only for a run to the program's end.
+            "$YBHOST" "-o$f.out" "$f" </dev/null >"$f.console" 2>&1 || die "ybhost $f exited with $? ($(tail -c 300 "$f.console"))"
+        else
+            $YB15 "-o$f.out" "$f" </dev/null >"$f.console" 2>&1 || die "yb15 $f exited with $? ($(tail -c 300 "$f.console"))"
+            grep -Eq 'Stop code=(ENDFILEEND|ENDOPERATORDETECT)' "$f.console" || die "yb15 $f did not run to its end: $(tail -c 300 "$f.console")"
+        fi
         out=$(cat "$f.out")
         ;;
     yabasic) out=$(yabasic "$f" </dev/null 2>&1) || die "yabasic $f failed: $out" ;;
@@ -163,7 +231,13 @@ result() (
         [[ -f chk.txt ]] || die "brandy $f wrote no chk.txt"
         out=$(tr -d '\r\0' <chk.txt)
         ;;
-    lua) out=$(lua5.4 "$f" </dev/null 2>&1) || die "lua $f failed: $out" ;;
+    lua)
+        if hosted "$f"; then
+            out=$("$LUAHOST" "$f" </dev/null 2>&1) || die "luahost $f failed: $out"
+        else
+            out=$(lua5.4 "$f" </dev/null 2>&1) || die "lua $f failed: $out"
+        fi
+        ;;
     c) out=$("./$f" </dev/null 2>&1) || die "$f failed: $out" ;;
     esac
     echo "$out" | tr -s ' \t\r\n' ' ' | sed 's/^ //; s/ $//'
@@ -193,6 +267,7 @@ timed_ms() (
 mode_check() {
     buildyb15
     makework
+    buildhosts
     echo "### Checksums (yb15 on small sizes)"
     echo
     echo "| workload | reps | expected | yb15 printed | |"
@@ -255,9 +330,10 @@ cgtotal() {
 }
 
 mode_callgrind() {
-    need valgrind yabasic lua5.4 brandy
+    need valgrind yabasic lua5.4 brandy gcc pkg-config /usr/include/lua5.4/lua.h
     buildyb15
     makework
+    buildhosts lua
     local interps=(yb15 yabasic lua brandy) w i r1 r2 f1 f2 n1 n2 display=0
     declare -A per empty
     for i in "${interps[@]}"; do
@@ -326,9 +402,10 @@ hyper() {
 mode_time() {
     local rounds=${1:-3}
     [[ $rounds =~ ^[1-9][0-9]*$ ]] || die "rounds must be a positive number"
-    need yabasic bwbasic brandy lua5.4 hyperfine gcc /usr/bin/time python3
+    need yabasic bwbasic brandy lua5.4 hyperfine gcc pkg-config /usr/include/lua5.4/lua.h /usr/bin/time python3
     buildyb15
     makework
+    buildhosts lua
     local manifest=$WORK/manifest.tsv w i r f ms probe est pr
     : >"$manifest"
     declare -A reps file
@@ -525,6 +602,7 @@ mode_micro() {
 
 mode_results() {
     local rounds=${1:-3} out=$BENCH/RESULTS.md tmp
+    [[ -z ${WORKLOADS_ONLY:-} ]] || die "results covers every workload: WORKLOADS_ONLY must not be set"
     makework
     tmp=$WORK
     buildyb15
@@ -557,14 +635,23 @@ What each change to the interpreter bought, step by step: \`bench/HISTORY.md\`.
 
 ## How to read it
 
-- The workloads (bench/workloads/) are the same eight programs in every language: (a) a float
+- The workloads (bench/workloads/) are the same ten programs in every language: (a) a float
   FOR loop, (b) integer arithmetic with a block IF/ELSE, (c) GOSUB/RETURN, (d) one- and
-  two-dimensional arrays, (e) string building, copying and comparing, (f) a sieve, and two
+  two-dimensional arrays, (e) string building, copying and comparing, (f) a sieve, and four
   that look like whole programs rather than kernels: (g) a report generator, ten commented
   subroutines that format numbers as text (D2STR$, D2HEXSTR$, padding, money columns), read
-  them back (STR2INT%, STR2FLOAT) and total them, and (h) a cellular automaton on a 2-D
-  board, each cell reading its eight neighbours. Each repeats its body r times; the printed checksum does not depend on r and is checked for
-  every interpreter before anything is timed (a disagreement stops the run).
+  them back (STR2INT%, STR2FLOAT) and total them, (h) a cellular automaton on a 2-D
+  board, each cell reading its eight neighbours, (i) a word count: forty lines of text joined
+  from a list of twenty words, each word looked up in a table of the distinct words and
+  counted, the table then sorted by insertion on its words (yb15's BASIC has no function that
+  cuts a string into pieces, so every language makes and counts the text a word at a time),
+  and (j) a host function called a thousand times in an inner loop: for yb15 MIX%, registered
+  by a small host of the library (bench/ybhost.cpp, which runs the program instead of yb15),
+  for Lua a C function registered by a small C host (bench/luahost.c); yabasic, bwbasic and
+  brandy have no host functions and call a function of the program (sub, DEF FN), and C a
+  function of its own kept out of line (noinline). Each repeats its body r times; the printed
+  checksum does not depend on r and is checked for every interpreter before anything is timed
+  (a disagreement stops the run).
 - **Instruction counts** (callgrind) are the figure to compare between revisions: they do
   not depend on the machine's load. A ratio of 2 means yb15 executes twice the instructions
   of the peer for the same work. brandy's start-up is large (it sets up an SDL display even
