@@ -1,6 +1,7 @@
 // Translation of a statement into its compiled form, from what the text path
 // recorded when it ran the statement: nothing here reads the program text
 // again except the lexemes the cache already holds.
+#include <algorithm>
 #include <cstring>
 
 #include "../builtins/yb_builtins.h"
@@ -45,6 +46,70 @@ bool purebuiltin(yb_userfun* fun, yb_cinstr* call, std::uint8_t* type)
     return true;
 }
 
+// Room for extra more elements, growing as push_back grows.
+template <class V>
+void room(V& v, std::size_t extra)
+{
+    if (v.capacity() - v.size() < extra)
+        v.reserve(std::max(v.capacity() * 2, v.size() + extra));
+}
+
+// A function of the host (or RND) returning a number, called directly in a
+// statement that allows it.
+bool hostfunction(yb_userfun* fun, yb_cinstr* call, std::uint8_t* type)
+{
+    if (dynamic_cast<yb_userfunfloat*>(fun)) {
+        call->op = yb_cinstr::callhostfloat;
+        *type = isa_float;
+        return true;
+    }
+    if (dynamic_cast<yb_userfunint*>(fun)) {
+        call->op = yb_cinstr::callhostint;
+        *type = isa_int;
+        return true;
+    }
+    return false;
+}
+
+// Whether the instruction cannot fail: once a host function has been
+// called, the statement can only go on.
+bool infallible(const yb_cinstr& i)
+{
+    switch (i.op) {
+    case yb_cinstr::pushint:
+    case yb_cinstr::pushfloat:
+    case yb_cinstr::loadint:
+    case yb_cinstr::loadfloat:
+    case yb_cinstr::tofloat:
+    case yb_cinstr::tofloatunder:
+    case yb_cinstr::addi:
+    case yb_cinstr::subi:
+    case yb_cinstr::muli:
+    case yb_cinstr::powi:
+    case yb_cinstr::negi:
+    case yb_cinstr::addf:
+    case yb_cinstr::subf:
+    case yb_cinstr::mulf:
+    case yb_cinstr::powf:
+    case yb_cinstr::negf:
+    case yb_cinstr::addic:
+    case yb_cinstr::subic:
+    case yb_cinstr::mulic:
+    case yb_cinstr::addiv:
+    case yb_cinstr::subiv:
+    case yb_cinstr::muliv:
+    case yb_cinstr::addfc:
+    case yb_cinstr::subfc:
+    case yb_cinstr::mulfc:
+    case yb_cinstr::addfv:
+    case yb_cinstr::subfv:
+    case yb_cinstr::mulfv:
+    case yb_cinstr::callhostfloat:
+    case yb_cinstr::callhostint: return true;
+    default: return false;
+    }
+}
+
 // Whether the instruction reads the scalar slot (or calls a function).
 bool reads(const yb_cinstr& i, const void* slot)
 {
@@ -61,7 +126,9 @@ bool reads(const yb_cinstr& i, const void* slot)
     case yb_cinstr::divfv: return i.arg.pf == slot;
     case yb_cinstr::callfloat:
     case yb_cinstr::callint:
-    case yb_cinstr::callstr: return true;
+    case yb_cinstr::callstr:
+    case yb_cinstr::callhostfloat:
+    case yb_cinstr::callhostint: return true;
     default: return false;
     }
 }
@@ -103,6 +170,10 @@ private:
     // into the program at the end.
     std::vector<yb_cinstr> code;
     std::vector<yb_cprintitem> items;
+    // Host functions may be called only where nothing can fail after them:
+    // the value of an assignment to a numeric scalar.
+    bool hostallowed = false;
+    std::vector<yb_chostcall> hosts;
 
     yb_lexentry& entry() { return cache.entry(number); }
     const yb_lexentry* entryat(std::uint32_t offset) const
@@ -137,6 +208,8 @@ private:
     bool binary(yb_exprop::code op, typestack& t);
     bool fuse(unsigned k, std::uint8_t l, std::uint8_t r);
     bool call(std::uint32_t at, typestack& t, unsigned nesting);
+    bool hostcall(yb_cinstr& instr, yb_userfun* fun, const yb_lexentry* open, std::uint32_t close);
+    bool callsfinal() const;
     void emit(yb_cinstr::code op, std::uint8_t count = 0)
     {
         yb_cinstr i{};
@@ -157,6 +230,7 @@ private:
     bool statementend(const yb_lexentry* e) const;
     std::uint32_t store();
     void storeitems(const yb_cstatement* old, std::uint32_t codebase);
+    void storehosts(const yb_cstatement* old, std::uint32_t codebase);
 };
 
 // The record of the expression whose first lexeme begins at offset, when it
@@ -352,7 +426,8 @@ bool yb_tiercompiler::call(std::uint32_t at, typestack& t, unsigned nesting)
         return false;
     yb_cinstr instr{};
     std::uint8_t result;
-    if (!purebuiltin(name->foundfun, &instr, &result))
+    if (!purebuiltin(name->foundfun, &instr, &result) &&
+        !(hostallowed && hostfunction(name->foundfun, &instr, &result)))
         return false;
     const yb_lexentry* open = entryat(name->end);
     if (!open || open->name || open->kind != lex_lp)
@@ -375,18 +450,70 @@ bool yb_tiercompiler::call(std::uint32_t at, typestack& t, unsigned nesting)
         const yb_lexentry* after = entryat(argument->end);
         if (!after || after->name || (after->kind != lex_comma && after->kind != lex_rp))
             return false;
-        if (after->kind == lex_rp)
+        if (after->kind == lex_rp) {
+            offset = argument->end;
             break;
+        }
         offset = after->end;
     }
     instr.count = static_cast<std::uint8_t>(count);
     instr.types = types;
+    bool host = instr.op == yb_cinstr::callhostfloat || instr.op == yb_cinstr::callhostint;
+    if (host && !hostcall(instr, name->foundfun, open, offset))
+        return false;
     if (instr.op == yb_cinstr::callint && instr.arg.fi == yb_fun_len && count == 1 && types == isa_string)
         emit(yb_cinstr::lenstr); // the built-in's strlen of its one text
     else
         code.push_back(instr);
     t.depth -= count;
     t.push(result);
+    return true;
+}
+
+// A host function's call: its texts as the text path gives them, each
+// argument's source from behind the parenthesis or comma in front of it up
+// to the comma or parenthesis behind it; close is where that parenthesis
+// begins.
+bool yb_tiercompiler::hostcall(yb_cinstr& instr, yb_userfun* fun, const yb_lexentry* open, std::uint32_t close)
+{
+    yb_chostcall c{};
+    if (instr.op == yb_cinstr::callhostint)
+        c.function.fi = static_cast<yb_userfunint*>(fun)->function();
+    else
+        c.function.ff = static_cast<yb_userfunfloat*>(fun)->function();
+    const char* base = lex.memory->base();
+    std::uint32_t from = open->end;
+    for (unsigned k = 0; k < instr.count; ++k) {
+        const yb_lexentry* e = entryat(from);
+        const yb_exprrecord* argument = e ? valid(e->expr) : nullptr;
+        const yb_lexentry* after = argument ? entryat(argument->end) : nullptr;
+        if (!after)
+            return false;
+        std::uint32_t last = after->end - 1;
+        if (last > from)
+            c.texts.append(base + from, last - from);
+        c.texts.push_back(yb_const_endstring);
+        from = after->end;
+    }
+    c.texts.push_back(yb_const_endstring);
+    c.close = close;
+    if (hosts.size() == 0xff)
+        return false;
+    instr.arg.i = static_cast<int>(hosts.size());
+    hosts.push_back(std::move(c));
+    s.callshost = true;
+    return true;
+}
+
+// Whether every operation after the first host function's call cannot fail.
+bool yb_tiercompiler::callsfinal() const
+{
+    std::size_t k = 0;
+    while (k < code.size() && code[k].op != yb_cinstr::callhostfloat && code[k].op != yb_cinstr::callhostint)
+        ++k;
+    for (; k < code.size(); ++k)
+        if (!infallible(code[k]))
+            return false;
     return true;
 }
 
@@ -480,7 +607,9 @@ bool yb_tiercompiler::assignment()
     std::uint8_t type;
     void* slot = valueslot(e.foundvar->get()->getptr(), &type);
     const yb_exprrecord* value = e.assignstart ? recordat(e.assignstart) : nullptr;
-    if (!value || !expression(*value, 1, &s.u.assign.value) || !assignable(type, s.u.assign.value.type))
+    hostallowed = type != isa_string;
+    if (!value || !expression(*value, 1, &s.u.assign.value) || !assignable(type, s.u.assign.value.type) ||
+        !callsfinal())
         return false;
     s.kind = yb_ckind::assign;
     // A string target is its holder: the text it holds is replaced.
@@ -757,6 +886,32 @@ void yb_tiercompiler::storeitems(const yb_cstatement* old, std::uint32_t codebas
     s.u.print.firstitem = base;
 }
 
+// A statement's host function calls into the program's list, in the place
+// of its old ones when they fit there; its calls renumbered.
+void yb_tiercompiler::storehosts(const yb_cstatement* old, std::uint32_t codebase)
+{
+    std::uint32_t base = static_cast<std::uint32_t>(program.hostcalls.size());
+    if (old && old->hostcount >= hosts.size())
+        base = old->firsthost;
+    for (std::size_t k = 0; k < hosts.size(); ++k) {
+        if (base + k == program.hostcalls.size())
+            program.hostcalls.push_back(std::move(hosts[k]));
+        else
+            program.hostcalls[base + k] = std::move(hosts[k]);
+    }
+    for (std::size_t k = codebase; k < codebase + code.size(); ++k) {
+        yb_cinstr& i = program.code[k];
+        if (i.op == yb_cinstr::callhostfloat || i.op == yb_cinstr::callhostint)
+            i.arg.i += static_cast<int>(base);
+    }
+    s.firsthost = base;
+    s.hostcount = static_cast<std::uint8_t>(hosts.size());
+    if (old && old->hostcount > s.hostcount) {
+        // The place keeps its size, so that a later compilation finds it.
+        s.hostcount = old->hostcount;
+    }
+}
+
 // Into the program: a statement compiled before keeps its number, and its
 // code its place when the new code fits there.
 std::uint32_t yb_tiercompiler::store()
@@ -764,6 +919,12 @@ std::uint32_t yb_tiercompiler::store()
     std::uint32_t size = static_cast<std::uint32_t>(code.size());
     std::uint32_t existing = entry().statement;
     std::uint32_t base = static_cast<std::uint32_t>(program.code.size());
+    // Room for everything first: from here on nothing can fail, so that a
+    // statement is either stored whole or left as it was.
+    room(program.code, size);
+    room(program.printitems, items.size());
+    room(program.hostcalls, hosts.size());
+    room(program.statements, 1);
     const yb_cstatement* old = existing ? &program.statements[existing - 1] : nullptr;
     if (old && old->codelength >= size)
         base = old->codefirst;
@@ -775,6 +936,12 @@ std::uint32_t yb_tiercompiler::store()
         std::copy(code.begin(), code.end(), program.code.begin() + base);
     s.codefirst = base;
     s.codelength = size;
+    if (!hosts.empty())
+        storehosts(old, base);
+    else if (old) {
+        s.firsthost = old->firsthost;
+        s.hostcount = old->hostcount;
+    }
     yb_eachexpr(s, [base](yb_cexpr& e) { e.first += base; });
     if (existing) {
         program.statements[existing - 1] = s;

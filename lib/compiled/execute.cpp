@@ -221,10 +221,11 @@ public:
             }
         // One text is passed in place: the pure built-ins read their first
         // text only, up to its NUL.  Several are laid out one after another.
+        bool host = c.op == yb_cinstr::callhostfloat || c.op == yb_cinstr::callhostint;
         char none[1];
         char* out = none;
         const char* single = nullptr;
-        if (texts > 1) {
+        if (texts > 1 || (host && texts > 0)) {
             yb_type_string& strings = made.fresh();
             strings.recount(static_cast<unsigned>(textsize));
             out = strings.getdata();
@@ -243,7 +244,7 @@ public:
                 break;
             default: {
                 strpos[++strpos[0]] = k;
-                if (texts == 1) {
+                if (texts == 1 && !host) {
                     single = a.text;
                     break;
                 }
@@ -256,6 +257,10 @@ public:
         *out = yb_const_endstring;
         if (single)
             s = single;
+        if (host) {
+            callhost(c, first, floatpos, intpos, strpos, floatval, intval, s);
+            return;
+        }
         try {
             switch (c.op) {
             case yb_cinstr::callint: first.i = c.arg.fi(&basic, "", floatpos, intpos, strpos, floatval, intval, s); break;
@@ -274,6 +279,22 @@ public:
         } catch (const yb_err&) {
             throw guard();
         }
+    }
+
+    // A host function, called with its block as the text path lays it out.
+    // From here on the statement has had an effect: an error the function
+    // raises is the statement's own, raised where the text path raises it.
+    void callhost(const yb_cinstr& c, slot& result, const unsigned* floatpos, const unsigned* intpos,
+                  const unsigned* strpos, const float* floatval, const int* intval, const char* strval)
+    {
+        const yb_chostcall& h = program.hostcalls[static_cast<unsigned>(c.arg.i)];
+        raising = true;
+        raisingat = h.close;
+        const char* texts = h.texts.c_str();
+        if (c.op == yb_cinstr::callhostint)
+            result.i = h.function.fi(&basic, texts, floatpos, intpos, strpos, floatval, intval, strval);
+        else
+            result.f = h.function.ff(&basic, texts, floatpos, intpos, strpos, floatval, intval, strval);
     }
 
     void run(const yb_cexpr& e, slot*& sp)
@@ -462,6 +483,7 @@ public:
         try {
             *o = dispatch(s, returnto, lex);
             made.release();
+            raising = false;
             return true;
         } catch (const guard& g) {
             made.release();
@@ -683,12 +705,16 @@ bool yb_tier::run(yb_lex& lex)
             continue;
         }
         leave = st->resume[which];
+        bool hosted = st->callshost;
         std::uint32_t follow = st->follow[which];
         if (!follow) {
             follow = statementat(lex, leave);
             program.statements[s - 1].follow[which] = follow;
         }
         s = follow;
+        // A host function may have turned step mode on, or compiled code off.
+        if (hosted && !allowed(basic))
+            break;
     }
     if (!ran)
         return false;

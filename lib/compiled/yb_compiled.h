@@ -80,7 +80,12 @@ struct yb_cinstr {
         // of the same type, fused with its push or load.
         addic, subic, mulic, divic, addiv, subiv, muliv, diviv,
         addfc, subfc, mulfc, divfc, addfv, subfv, mulfv, divfv,
-        callfloat, callint, callstr   // a built-in: count arguments on the stack
+        callfloat, callint, callstr,  // a built-in: count arguments on the stack
+        // A host function (or RND) returning a number: count arguments on
+        // the stack, arg.i its call in the program's list.  It may change
+        // anything, so the statement cannot give up once it has called:
+        // everything after the call is an operation that cannot fail.
+        callhostfloat, callhostint
     };
     code op;
     std::uint8_t count;
@@ -148,6 +153,19 @@ struct yb_cnext {
     } step, limit;
 };
 
+// A host function's call: the function, the source texts of its arguments
+// as the function receives them (each followed by a NUL, one more NUL at
+// the end), and where its closing parenthesis begins (where the text path
+// stands when the function raises an error).
+struct yb_chostcall {
+    union {
+        yb_funint fi;
+        yb_funfloat ff;
+    } function;
+    yb_countedstring texts;
+    std::uint32_t close;
+};
+
 // One item of a compiled PRINT: the TABs of the commas in front of it, its
 // value, and where the lexeme after it begins (where the text path stands
 // when it writes the value).
@@ -175,6 +193,10 @@ struct yb_cstatement {
     yb_ckind kind;
     // The deepest its operand stack goes, at most yb_cmaxdepth.
     std::uint8_t stack;
+    // Whether it calls host functions, and which of the program's list.
+    bool callshost;
+    std::uint8_t hostcount;
+    std::uint32_t firsthost;
     yb_operator* keyword;   // the statement's keyword, null for an assignment
     std::uint32_t start;    // offset of its first lexeme
     // The generations it was compiled for: the tables of variables, arrays
@@ -235,12 +257,14 @@ public:
     std::vector<yb_cstatement, yb_countedallocator<yb_cstatement>> statements;
     std::vector<yb_cinstr, yb_countedallocator<yb_cinstr>> code;
     std::vector<yb_cprintitem, yb_countedallocator<yb_cprintitem>> printitems;
+    std::vector<yb_chostcall, yb_countedallocator<yb_chostcall>> hostcalls;
 
     void clear()
     {
         decltype(statements)().swap(statements);
         decltype(code)().swap(code);
         decltype(printitems)().swap(printitems);
+        decltype(hostcalls)().swap(hostcalls);
     }
 };
 
