@@ -38,14 +38,20 @@ struct guard {
 };
 
 // The element the int indices on top of the stack select, or null where the
-// text path raises an error.
-yb_holder* element(yb_vararray* array, const slot* indices, unsigned count)
+// text path raises an error.  Out of line: the evaluation loop keeps its
+// registers.
+[[gnu::noinline]] yb_holder* element(yb_vararray* array, const slot* indices, unsigned count)
 {
     unsigned values[yb_maxarraydimention];
+    unsigned linear;
+    if (count == 1) {
+        if (!yb_vararray::index(indices[0].i, &values[0]) || array->find(values, 1, &linear) != 0)
+            return nullptr;
+        return array->select(linear);
+    }
     for (unsigned k = 0; k < count; ++k)
         if (!yb_vararray::index(indices[k].i, &values[k]))
             return nullptr;
-    unsigned linear;
     return array->find(values, count, &linear) == 0 ? array->select(linear) : nullptr;
 }
 
@@ -297,9 +303,19 @@ public:
             result.f = h.function.ff(&basic, texts, floatpos, intpos, strpos, floatval, intval, strval);
     }
 
+    // An expression of one literal or scalar is read in place.
     void run(const yb_cexpr& e, slot*& sp)
     {
         const yb_cinstr* first = program.code.data() + e.first;
+        if (e.length == 1) {
+            switch (first->op) {
+            case yb_cinstr::pushint: (sp++)->i = first->arg.i; return;
+            case yb_cinstr::loadint: (sp++)->i = *first->arg.pi; return;
+            case yb_cinstr::pushfloat: (sp++)->f = first->arg.f; return;
+            case yb_cinstr::loadfloat: (sp++)->f = *first->arg.pf; return;
+            default: break;
+            }
+        }
         sp = evaluate(first, first + e.length, sp);
     }
 
@@ -483,7 +499,6 @@ public:
         try {
             *o = dispatch(s, returnto, lex);
             made.release();
-            raising = false;
             return true;
         } catch (const guard& g) {
             made.release();
@@ -712,9 +727,13 @@ bool yb_tier::run(yb_lex& lex)
             program.statements[s - 1].follow[which] = follow;
         }
         s = follow;
-        // A host function may have turned step mode on, or compiled code off.
-        if (hosted && !allowed(basic))
-            break;
+        // A host function's call is over, and it may have turned step mode
+        // on, or compiled code off.
+        if (hosted) {
+            c.raising = false;
+            if (!allowed(basic))
+                break;
+        }
     }
     if (!ran)
         return false;
