@@ -24,6 +24,32 @@ char* fixedtime(yb_ybasic*, const char*, const unsigned*, const unsigned*, const
     return text;
 }
 
+// A host function whose every call shows in the output: it prints its
+// argument texts, answers with its count of calls, writes a variable and
+// fails for a first int argument of 7, so that a call made twice, left out
+// or given other texts or values makes the two runs differ.
+std::ostream* hostout = nullptr;
+int hostcalls = 0;
+
+int hostcount(yb_ybasic* basic, const char* texts, const unsigned* floatpos, const unsigned* intpos,
+              const unsigned* strpos, const float* floatval, const int* intval, const char* strval)
+{
+    *hostout << '<';
+    for (unsigned k = 0; k < floatpos[0] + intpos[0] + strpos[0]; ++k) {
+        *hostout << texts << '|';
+        texts += std::char_traits<char>::length(texts) + 1;
+    }
+    for (unsigned k = 0; k < strpos[0]; ++k) {
+        *hostout << strval << '|';
+        strval += std::char_traits<char>::length(strval) + 1;
+    }
+    *hostout << (floatpos[0] ? floatval[0] : 0.0f) << '>';
+    basic->writevar("HOSTCALLS%", ++hostcalls);
+    if (intpos[0] && intval[0] == 7)
+        throw yb_err(42);
+    return hostcalls * 3 + (intpos[0] ? intval[0] : 0);
+}
+
 // Small enough that an endless loop or the largest array costs about as much
 // as an ordinary program.
 const unsigned long long budget = 100;
@@ -69,6 +95,9 @@ outcome runonce(std::istream& program)
         yb_ybasic basic(nullptr, &output, &input);
         basic.setuserfunstring("DAT$", fixedtime, 1);
         basic.setuserfunstring("CLK$", fixedtime, 1);
+        hostout = &output;
+        hostcalls = 0;
+        basic.setuserfunint("HOST%", hostcount);
         yb_seedrandom(1);
         basic.setfilepolicy(insideworkdir);
         basic.setbudget(budget);
