@@ -606,7 +606,7 @@ bool yb_tiercompiler::assignment()
     const yb_lexentry& e = entry();
     std::uint8_t type;
     void* slot = valueslot(e.foundvar->get()->getptr(), &type);
-    const yb_exprrecord* value = e.assignstart ? recordat(e.assignstart) : nullptr;
+    const yb_exprrecord* value = e.assignstart() ? recordat(e.assignstart()) : nullptr;
     hostallowed = type != isa_string;
     if (!value || !expression(*value, 1, &s.u.assign.value) || !assignable(type, s.u.assign.value.type) ||
         !callsfinal())
@@ -628,7 +628,7 @@ bool yb_tiercompiler::elementtarget()
     if (!indices)
         return false;
     const yb_lexentry* close = entryat(indices->end);
-    const yb_exprrecord* value = close && close->assignstart ? recordat(close->assignstart) : nullptr;
+    const yb_exprrecord* value = close && close->assignstart() ? recordat(close->assignstart()) : nullptr;
     unsigned dims;
     array->getsize(&dims);
     std::uint8_t type;
@@ -650,13 +650,14 @@ bool yb_tiercompiler::elementtarget()
 bool yb_tiercompiler::branch()
 {
     const yb_lexentry& e = entry();
-    if (!e.ifknown.after)
+    const yb_ifknown known = e.ifknown();
+    if (!known.after)
         return false;
-    const yb_exprrecord* left = recordat(e.ifknown.left);
-    const yb_exprrecord* right = recordat(e.ifknown.right);
-    const yb_lexentry* after = entryat(e.ifknown.after);
-    std::uint32_t ifafter = e.ifknown.after;
-    std::uint8_t relation = e.ifknown.relation;
+    const yb_exprrecord* left = recordat(known.left);
+    const yb_exprrecord* right = recordat(known.right);
+    const yb_lexentry* after = entryat(known.after);
+    std::uint32_t ifafter = known.after;
+    std::uint8_t relation = known.relation;
     if (!left || !right || !after || !expression(*left, 1, &s.u.branch.left))
         return false;
     std::uint8_t l = s.u.branch.left.type;
@@ -720,20 +721,21 @@ bool yb_tier::bind(yb_ybasic& basic, yb_cstatement& s)
 bool yb_tiercompiler::next()
 {
     const yb_lexentry& e = entry();
-    if (!e.nextknown.counter || e.nextknown.tables != basic.tablegeneration)
+    const yb_nextknown known = e.nextknown();
+    if (!known.counter || known.tables != basic.tablegeneration)
         return false;
     std::uint8_t counting;
-    void* slot = valueslot(e.nextknown.counter->get()->getptr(), &counting);
-    if (counting == isa_string || !e.nextknown.after)
+    void* slot = valueslot(known.counter->get()->getptr(), &counting);
+    if (counting == isa_string || !known.after)
         return false;
     yb_cnext& n = s.u.next;
-    n.countervar = e.nextknown.counter;
+    n.countervar = known.counter;
     n.counterhash = counterhash(n.countervar);
     n.counter = slot;
     n.intcounter = counting == isa_int;
     s.kind = yb_ckind::next;
     s.jumpsource = &basic.jumpgeneration;
-    s.resume[1] = e.nextknown.after;
+    s.resume[1] = known.after;
     return yb_tier::bind(basic, s);
 }
 
@@ -752,14 +754,14 @@ bool yb_tiercompiler::loop()
 {
     const yb_lexentry* name = entryat(entry().end);
     if (!name || !name->name || name->generation != basic.tablegeneration || name->classified != lex_variable ||
-        !name->assignstart)
+        !name->assignstart())
         return false;
     yb_cfor& f = s.u.loop;
     f.counter = name->foundvar;
     f.counterhash = counterhash(f.counter);
     std::uint8_t type;
     void* slot = valueslot(f.counter->get()->getptr(), &type);
-    const yb_exprrecord* start = recordat(name->assignstart);
+    const yb_exprrecord* start = recordat(name->assignstart());
     if (type == isa_string || !start || !expression(*start, 1, &f.start) || f.start.type == isa_string)
         return false;
     f.intcounter = type == isa_int;

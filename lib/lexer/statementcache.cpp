@@ -19,21 +19,21 @@ yb_lexentry* yb_lex::rememberable(std::uint32_t number)
 bool yb_lex::assignknown(yb_holder* target)
 {
     yb_lexentry* e = knownentry();
-    return e && e->assignstart && assignrecorded(e->assignstart, target);
+    return e && e->assignstart() && assignrecorded(e->assignstart(), target);
 }
 
 void yb_lex::rememberassign(std::uint32_t before, std::streamoff exprstart)
 {
     if (yb_lexentry* e = rememberable(before))
-        e->assignstart = static_cast<std::uint32_t>(exprstart);
+        e->keep(yb_lexentry::assignrole).assignstart = static_cast<std::uint32_t>(exprstart);
 }
 
 bool yb_lex::ifknown()
 {
     yb_lexentry* e = knownentry();
-    if (!e || !e->ifknown.after)
+    if (!e || e->learnt != yb_lexentry::ifrole || !e->record.ifknown.after)
         return false;
-    int holds = ifrecorded(e->ifknown);
+    int holds = ifrecorded(e->record.ifknown);
     if (holds < 0)
         return false;
     ifcontinue(holds != 0, type == lex_eol);
@@ -43,7 +43,7 @@ bool yb_lex::ifknown()
 void yb_lex::rememberif(std::uint32_t keyword, const yb_ifknown& known)
 {
     if (yb_lexentry* e = rememberable(keyword))
-        e->ifknown = known;
+        e->keep(yb_lexentry::ifrole).ifknown = known;
 }
 
 // A NEXT with a scalar counter knows its counter and loop record while the
@@ -53,9 +53,9 @@ void yb_lex::rememberif(std::uint32_t keyword, const yb_ifknown& known)
 bool yb_lex::nextknown()
 {
     yb_lexentry* e = knownentry();
-    if (!e)
+    if (!e || e->learnt != yb_lexentry::nextrole)
         return false;
-    const yb_nextknown& k = e->nextknown;
+    const yb_nextknown& k = e->record.nextknown;
     if (!k.counter || k.tables != basic->tablegeneration || !k.loop || k.jumps != basic->jumpgeneration)
         return false;
     // Read before get_lex, which may move the entries.
@@ -79,7 +79,7 @@ bool yb_lex::nextknown()
 void yb_lex::remembernext(std::uint32_t keyword, yb_varone* counter, yb_forlabel* loop, std::streamoff after)
 {
     if (yb_lexentry* e = rememberable(keyword))
-        e->nextknown = yb_nextknown{counter, basic->tablegeneration, loop, basic->jumpgeneration,
+        e->keep(yb_lexentry::nextrole).nextknown = yb_nextknown{counter, basic->tablegeneration, loop, basic->jumpgeneration,
                                     static_cast<std::uint32_t>(after), 0};
 }
 
@@ -87,7 +87,7 @@ void yb_lex::remembernextlanding(std::uint32_t keyword, std::uint32_t landing)
 {
     if (landing)
         if (yb_lexentry* e = rememberable(keyword))
-            e->nextknown.landing = landing;
+            e->keep(yb_lexentry::nextrole).nextknown.landing = landing;
 }
 
 // A jump read before knows its label, where its number ends and where the
@@ -96,9 +96,9 @@ void yb_lex::remembernextlanding(std::uint32_t keyword, std::uint32_t landing)
 bool yb_lex::jumpknown(bool gosub)
 {
     yb_lexentry* e = knownentry();
-    if (!e)
+    if (!e || e->learnt != yb_lexentry::jumprole)
         return false;
-    const yb_jumpknown& k = e->jumpknown;
+    const yb_jumpknown& k = e->record.jumpknown;
     if (!k.label || k.generation != basic->jumpgeneration || (gosub && !basic->gosubroom()))
         return false;
     std::uint32_t keyword = current;
@@ -117,14 +117,14 @@ bool yb_lex::jumpknown(bool gosub)
 void yb_lex::rememberjump(std::uint32_t keyword, yb_label* label, std::streampos after)
 {
     if (yb_lexentry* e = rememberable(keyword))
-        e->jumpknown = yb_jumpknown{label, basic->jumpgeneration, static_cast<std::uint32_t>(std::streamoff(after)), 0};
+        e->keep(yb_lexentry::jumprole).jumpknown = yb_jumpknown{label, basic->jumpgeneration, static_cast<std::uint32_t>(std::streamoff(after)), 0};
 }
 
 void yb_lex::rememberjumplanding(std::uint32_t keyword, std::uint32_t landing)
 {
     if (landing)
         if (yb_lexentry* e = rememberable(keyword))
-            e->jumpknown.landing = landing;
+            e->keep(yb_lexentry::jumprole).jumpknown.landing = landing;
 }
 
 // A RETURN lands behind the number of its GOSUB, in front of a line end as
@@ -138,7 +138,7 @@ bool yb_lex::returnknown(std::streampos pos)
         return false;
     std::uint32_t n = cache->find(static_cast<std::size_t>(std::streamoff(pos)));
     const yb_lexentry* e = n ? &cache->entry(n) : nullptr;
-    std::uint32_t landing = e && e->kind == lex_eol ? e->returnlanding : 0;
+    std::uint32_t landing = e && e->kind == lex_eol ? e->returnlanding() : 0;
     if (!landing)
         return false;
     memory->setoffset(landing);
@@ -150,5 +150,5 @@ void yb_lex::rememberreturn(std::uint32_t lineend, std::uint32_t landing)
 {
     if (landing)
         if (yb_lexentry* e = rememberable(lineend))
-            e->returnlanding = landing;
+            e->keep(yb_lexentry::landingrole).returnlanding = landing;
 }

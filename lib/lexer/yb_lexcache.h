@@ -124,13 +124,42 @@ struct yb_lexentry {
     // The records of expressions beginning here, from 1.
     std::uint32_t expr;      // an expression
     std::uint32_t indexlist; // the index list following this name
-    // Statements and targets, by the role of the lexeme.
-    std::uint32_t assignstart; // before "=": where the assigned expression begins
-    yb_ifknown ifknown;        // an IF keyword
-    yb_jumpknown jumpknown;    // a GOTO or GOSUB keyword
-    yb_nextknown nextknown;    // a NEXT keyword
-    yb_targetknown targetknown; // a label number or a loop counter
-    std::uint32_t returnlanding; // a line end RETURN reached: the statement after it
+    // What the text path learnt of the statement or target at this lexeme:
+    // one record, of the lexeme's role.  A record of another role reads as
+    // none (all zero); keeping one replaces the record of another role.
+    enum role : std::uint8_t { norole, assignrole, ifrole, jumprole, nextrole, targetrole, landingrole };
+    role learnt;
+    union known {
+        std::uint32_t assignstart;   // a name before "=": where the assigned expression begins
+        yb_ifknown ifknown;          // an IF keyword
+        yb_jumpknown jumpknown;      // a GOTO or GOSUB keyword
+        yb_nextknown nextknown;      // a NEXT keyword
+        yb_targetknown targetknown;  // a label number or a loop counter
+        std::uint32_t returnlanding; // a line end RETURN reached: the statement after it
+    } record;
+
+    std::uint32_t assignstart() const { return learnt == assignrole ? record.assignstart : 0; }
+    yb_ifknown ifknown() const { return learnt == ifrole ? record.ifknown : yb_ifknown{}; }
+    yb_jumpknown jumpknown() const { return learnt == jumprole ? record.jumpknown : yb_jumpknown{}; }
+    yb_nextknown nextknown() const { return learnt == nextrole ? record.nextknown : yb_nextknown{}; }
+    yb_targetknown targetknown() const { return learnt == targetrole ? record.targetknown : yb_targetknown{}; }
+    std::uint32_t returnlanding() const { return learnt == landingrole ? record.returnlanding : 0; }
+    // The record of the role, made empty when the lexeme held another one.
+    known& keep(role r)
+    {
+        if (learnt == r)
+            return record;
+        learnt = r;
+        switch (r) {
+        case ifrole: record.ifknown = yb_ifknown{}; break;
+        case jumprole: record.jumpknown = yb_jumpknown{}; break;
+        case nextrole: record.nextknown = yb_nextknown{}; break;
+        case targetrole: record.targetknown = yb_targetknown{}; break;
+        case landingrole: record.returnlanding = 0; break;
+        default: record.assignstart = 0;
+        }
+        return record;
+    }
     // The compiled statement beginning here, from 1, and the failed attempts
     // to compile it in the tables' generation failedin: after a few, it is
     // left to the text path.

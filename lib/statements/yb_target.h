@@ -12,7 +12,7 @@ T* yb_lex::findtarget(F find)
     yb_lexentry* e = knownentry();
     if (!e)
         return find();
-    yb_targetknown& k = e->targetknown;
+    yb_targetknown& k = e->keep(yb_lexentry::targetrole).targetknown;
     if (k.target && k.generation == basic->jumpgeneration)
         return static_cast<T*>(k.target);
     T* found = find();
