@@ -23,19 +23,18 @@ struct slot {
     unsigned length;
 };
 
-// What a statement tells the chain: go on at resume[0] or resume[1].  The
-// numbers are the indices of resume[].
-enum outcome : int { onward = 0, otherwise = 1 };
+// What a statement tells the chain: go on at resume[0] or resume[1] (the
+// numbers are their indices), or it gave up before it changed anything:
+// the text path runs the statement instead and raises any error where the
+// text raises it.  unlearnt: it gave up for a resume it does not know yet;
+// it is compiled again once the text path has run it.
+enum outcome : int { onward = 0, otherwise = 1, giveup, unlearnt };
 
-// The one way a compiled statement gives up: it throws guard before it has
-// changed anything (a division by zero, an index out of range, RETURN
-// without GOSUB, a call that fails, a place the text path has not shown it
-// yet), and the text path runs the statement instead, raising any error
-// where the text raises it.  unlearnt: the statement needs a resume it does
-// not know; it is compiled again once the text path has run it.
-struct guard {
-    bool unlearnt = false;
-};
+// Where a statement gives up deep inside an expression (a division by zero,
+// an index out of range, a built-in that fails, no room for a text), it
+// throws guard, the one exception compiled code throws; the statement's
+// outcome is giveup.
+struct guard {};
 
 // The element the int indices on top of the stack select, or null where the
 // text path raises an error.  Out of line: the evaluation loop keeps its
@@ -366,7 +365,7 @@ public:
                 indices[k] = sp[k];
             run(a.value, sp);
             if (!(target = element(a.array, indices, count)))
-                throw guard();
+                return giveup;
         } else {
             run(a.value, sp);
         }
@@ -393,9 +392,7 @@ public:
     // The outcome, when the statement knows where it leads.
     static outcome known(const yb_cstatement& s, outcome o)
     {
-        if (s.resume[o] == yb_cstatement::unknown)
-            throw guard{true};
-        return o;
+        return s.resume[o] == yb_cstatement::unknown ? unlearnt : o;
     }
 
     // FOR: the values first, then the loop record, then the counter, so that
@@ -423,6 +420,8 @@ public:
         else
             counter.f = f.start.type == isa_int ? static_cast<float>(start.i) : start.f;
         outcome o = known(s, holds(f.intcounter, counter, f.limit.type == isa_int, limit, condition) ? onward : otherwise);
+        if (o == unlearnt)
+            return o;
         std::unique_ptr<yb_var> limitvalue(number(f.limit.type, limit));
         std::unique_ptr<yb_var> stepvalue(number(steptype, step));
         std::unique_ptr<yb_forlabel> record(new yb_forlabel(*f.counter, std::streampos(std::streamoff(s.resume[0])),
@@ -476,7 +475,7 @@ public:
     outcome gosub(const yb_cstatement& s) const
     {
         if (!basic.gosubroom())
-            throw guard();
+            return giveup;
         basic.pushgosub(std::streampos(std::streamoff(s.u.returnto)));
         return onward;
     }
@@ -485,31 +484,28 @@ public:
     {
         std::streampos pos;
         if (!basic.popgosub(&pos))
-            throw guard();
+            return giveup;
         *returnto = static_cast<std::uint32_t>(std::streamoff(pos));
         return onward;
     }
 
-    // Runs one statement: the outcome, or false when it gave up (a guard,
-    // or an allocation that failed) and changed nothing.  The texts it made
-    // are given back either way.  A statement that fails once it has written
-    // raises its error itself.
-    bool execute(const yb_cstatement& s, std::uint32_t* returnto, yb_lex& lex, outcome* o)
+    // Runs one statement: its outcome; a guard, or an allocation that
+    // failed, gives up.  The texts it made are given back either way.  A
+    // statement that fails once it has written raises its error itself.
+    outcome execute(const yb_cstatement& s, std::uint32_t* returnto, yb_lex& lex)
     {
         try {
-            *o = dispatch(s, returnto, lex);
+            outcome o = dispatch(s, returnto, lex);
             made.release();
-            return true;
-        } catch (const guard& g) {
+            return o;
+        } catch (const guard&) {
             made.release();
-            if (g.unlearnt)
-                unlearnt = true;
-            return false;
+            return giveup;
         } catch (const std::bad_alloc&) {
             made.release();
             if (raising)
                 raise(lex, s);
-            return false;
+            return giveup;
         } catch (...) {
             made.release();
             if (raising)
@@ -541,7 +537,7 @@ public:
         const yb_cprint& p = s.u.print;
         std::ostream* out = p.tochannel ? channel(p.channel) : basic.out;
         if (!out)
-            throw guard();
+            return giveup;
         slot values[yb_cmaxprintitems];
         const yb_cprintitem* items = program.printitems.data() + p.firstitem;
         for (unsigned k = 0; k < p.count; ++k) {
@@ -614,8 +610,6 @@ public:
     // where the text path stands meanwhile.
     bool raising = false;
     std::uint32_t raisingat = 0;
-    // Set when a statement gave up for a resume it did not know.
-    bool unlearnt = false;
 
 private:
     yb_ybasic& basic;
@@ -699,14 +693,15 @@ bool yb_tier::run(yb_lex& lex)
         if (counted && (!basic.budget || basic.remaining == 0 || basic.interrupted.load()))
             break;
         std::uint32_t returnto = 0;
-        outcome which;
-        if (!c.execute(*st, &returnto, lex, &which)) {
+        outcome which = c.execute(*st, &returnto, lex);
+        if (which == unlearnt) {
             // Where the text goes on is not known yet: the text path runs
             // the statement and learns it, and it is compiled again.
-            if (c.unlearnt)
-                program.statements[s - 1].tables = yb_cstatement::stale;
+            program.statements[s - 1].tables = yb_cstatement::stale;
             break;
         }
+        if (which == giveup)
+            break;
         ran = true;
         if (counted)
             --basic.remaining;
