@@ -153,7 +153,7 @@ std::uint64_t counterhash(const yb_varone* counter)
 class yb_tiercompiler {
 public:
     yb_tiercompiler(yb_lex& lex, std::uint32_t entry, std::uint32_t offset)
-        : lex(lex), cache(*lex.cache), basic(*lex.basic), program(cache.compiled), number(entry), start(offset)
+        : lex(lex), cache(*lex.cache), basic(*lex.basic), program(*basic.compiledcode), number(entry), start(offset)
     {
     }
     std::uint32_t build();
@@ -919,7 +919,7 @@ void yb_tiercompiler::storehosts(const yb_cstatement* old, std::uint32_t codebas
 std::uint32_t yb_tiercompiler::store()
 {
     std::uint32_t size = static_cast<std::uint32_t>(code.size());
-    std::uint32_t existing = entry().statement;
+    std::uint32_t existing = program.grow(number).statement;
     std::uint32_t base = static_cast<std::uint32_t>(program.code.size());
     // Room for everything first: from here on nothing can fail, so that a
     // statement is either stored whole or left as it was.
@@ -951,7 +951,7 @@ std::uint32_t yb_tiercompiler::store()
     }
     program.statements.push_back(s);
     std::uint32_t n = static_cast<std::uint32_t>(program.statements.size());
-    entry().statement = n;
+    program.grow(number).statement = n;
     return n;
 }
 

@@ -623,34 +623,38 @@ private:
 // generation is not tried again until they change.
 std::uint32_t yb_tier::attempt(yb_lex& lex, std::uint32_t entry, std::uint32_t offset)
 {
-    yb_lexentry& e = lex.cache->entry(entry);
+    yb_compiledprogram& program = *lex.basic->compiledcode;
     std::uint64_t generation = lex.basic->tablegeneration;
-    if (e.failedin != generation) {
-        e.failedin = generation;
-        e.failures = 0;
-    }
-    if (e.failures >= maxattempts)
-        return 0;
     std::uint32_t n = 0;
     try {
+        yb_compiledprogram::entrystate& e = program.grow(entry);
+        if (e.failedin != generation) {
+            e.failedin = generation;
+            e.failures = 0;
+        }
+        if (e.failures >= maxattempts)
+            return 0;
         n = compile(lex, entry, offset);
+        if (!n)
+            ++program.grow(entry).failures;
     } catch (const std::bad_alloc&) {
     }
-    if (!n)
-        ++lex.cache->entry(entry).failures;
     return n;
 }
 
 std::uint32_t yb_tier::statementat(yb_lex& lex, std::uint32_t offset)
 {
     yb_lexcache& cache = *lex.cache;
+    const yb_compiledprogram& program = *lex.basic->compiledcode;
     for (;;) {
         std::uint32_t n = cache.find(offset);
         if (!n)
             return 0;
         const yb_lexentry& e = cache.entry(n);
-        if (e.name)
-            return e.statement ? e.statement : attempt(lex, n, offset);
+        if (e.name) {
+            const yb_compiledprogram::entrystate* known = program.state(n);
+            return known && known->statement ? known->statement : attempt(lex, n, offset);
+        }
         if (e.kind != lex_eol && e.kind != lex_decimal)
             return 0;
         offset = e.end;
@@ -666,12 +670,24 @@ bool yb_tier::allowed(const yb_ybasic& basic)
     return basic.compiling && basic.stepmode != 1 && basic.stopcode != BREAKBEFOREOPERATOR;
 }
 
+// Whether the tier may have something for the statement the lexer stands
+// on: a statement it has given up on costs this one test.
+bool yb_tier::worthtrying(const yb_lex& lex)
+{
+    if (!lex.current || !lex.basic || !allowed(*lex.basic) || lex.cache->partial())
+        return false;
+    yb_compiledprogram& program = *lex.basic->compiledcode;
+    program.follow(lex.cache->attachment());
+    const yb_compiledprogram::entrystate* e = program.state(lex.current);
+    return !e || e->statement || e->failures < maxattempts || e->failedin != lex.basic->tablegeneration;
+}
+
 bool yb_tier::run(yb_lex& lex)
 {
-    yb_ybasic& basic = *lex.basic;
-    if (!allowed(basic) || lex.cache->partial())
+    if (!worthtrying(lex))
         return false;
-    yb_compiledprogram& program = lex.cache->compiled;
+    yb_ybasic& basic = *lex.basic;
+    yb_compiledprogram& program = *basic.compiledcode;
     chain c(basic, program);
     std::uint32_t s = statementat(lex, static_cast<std::uint32_t>(std::streamoff(lex.putbackpos)));
     std::uint32_t leave = 0;

@@ -251,7 +251,9 @@ void yb_eachexpr(yb_cstatement& s, F f)
     }
 }
 
-// The compiled statements of one program text, kept with its lexeme cache.
+// The compiled statements of one program text, kept by the interpreter
+// beside the lexeme cache they were made from: they hold for one attachment
+// of the cache, whose entry numbers they use.
 class yb_compiledprogram {
 public:
     std::vector<yb_cstatement, yb_countedallocator<yb_cstatement>> statements;
@@ -259,13 +261,45 @@ public:
     std::vector<yb_cprintitem, yb_countedallocator<yb_cprintitem>> printitems;
     std::vector<yb_chostcall, yb_countedallocator<yb_chostcall>> hostcalls;
 
+    // What the tier knows of a lexeme entry: the compiled statement
+    // beginning there (from 1; 0 none), and the failed attempts to compile
+    // it in the tables' generation failedin (after a few, it is left to the
+    // text path until the tables change).
+    struct entrystate {
+        std::uint32_t statement;
+        std::uint8_t failures;
+        std::uint64_t failedin;
+    };
+    // The state of entry n (from 1), null when the tier has not seen it.
+    const entrystate* state(std::uint32_t n) const { return n <= entries.size() ? &entries[n - 1] : nullptr; }
+    entrystate& grow(std::uint32_t n)
+    {
+        if (n > entries.size())
+            entries.resize(n);
+        return entries[n - 1];
+    }
+
+    // Forgets everything made for another attachment of the cache.
+    void follow(std::uint64_t cacheattachment)
+    {
+        if (attachment != cacheattachment) {
+            clear();
+            attachment = cacheattachment;
+        }
+    }
     void clear()
     {
         decltype(statements)().swap(statements);
         decltype(code)().swap(code);
         decltype(printitems)().swap(printitems);
         decltype(hostcalls)().swap(hostcalls);
+        decltype(entries)().swap(entries);
+        attachment = 0;
     }
+
+private:
+    std::vector<entrystate, yb_countedallocator<entrystate>> entries;
+    std::uint64_t attachment = 0;
 };
 
 // The tier's two halves: translation (compile.cpp) and the chain
@@ -273,7 +307,7 @@ public:
 class yb_tier {
 public:
     // Runs compiled statements from the lexer's current lexeme, a statement
-    // start, while it can.  True when at least one ran: the lexer then stands
+    // start, while it can; the run loop calls it in front of each statement.  True when at least one ran: the lexer then stands
     // on the lexeme where the text path goes on.  False: nothing ran and the
     // lexer is untouched.
     static bool run(yb_lex& lex);
@@ -291,6 +325,7 @@ private:
     static std::uint32_t compile(yb_lex& lex, std::uint32_t entry, std::uint32_t offset);
     static bool bind(yb_ybasic& basic, yb_cstatement& s);
     static bool allowed(const yb_ybasic& basic);
+    static bool worthtrying(const yb_lex& lex);
 };
 
 #endif

@@ -4,10 +4,14 @@
 
 #include "ybasic.h"
 
+#include "../compiled/yb_compiled.h"
+
 void yb_ybasic::load(std::istream* program, int full)
 {
     checkidle();
     yb_memscope scope(memory);
+    // The compiled statements of the text before give their memory back.
+    compiledcode->clear();
     timestart = now();
     lexprog.setin(program);
     if (!program) {

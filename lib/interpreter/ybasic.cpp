@@ -6,6 +6,7 @@
 #include <new>
 
 #include "../builtins/yb_builtins.h"
+#include "../compiled/yb_compiled.h"
 #include "../statements/yb_forlabel.h"
 
 namespace {
@@ -43,7 +44,7 @@ yb_ybasic::yb_ybasic(std::istream* program, std::ostream* output, std::istream* 
     : stepmode(0), lexinput(input, this), out(nullptr), timestart(0), timestop(0), hostdata(nullptr), stopcode(0),
       stoppos(0), endflag(false), channeltable(yb_hashlength), lexprog(nullptr, this),
       lexdata(nullptr, this), datapool(nullptr), curoperator(nullptr), channelcount(0), tablegeneration(0), jumpgeneration(0), running(false),
-      budget(0), remaining(0), interrupted(false), attention(false)
+      budget(0), remaining(0), interrupted(false), attention(false), compiledcode(new yb_compiledprogram)
 {
     timestart = now();
     unsigned slot = 0;
@@ -151,7 +152,7 @@ int yb_ybasic::runloop()
             break;
         }
         int type = lexprog.gettype();
-        if (compiling && (type == lex_operator || type == lex_variable || type == lex_array) && lexprog.runcompiled())
+        if (compiling && (type == lex_operator || type == lex_variable || type == lex_array) && yb_tier::run(lexprog))
             continue;
         if (type == lex_operator) {
             if (breakatline() || pausebeforestatement())

@@ -35,6 +35,8 @@
 #include "yb_label.h"
 #include "yb_operator.h"
 
+class yb_compiledprogram;
+
 // How long a statement may go on after it noticed an interrupt before it
 // ends with yb_errinterrupted.
 const std::chrono::milliseconds yb_interruptgrace{100};
@@ -478,6 +480,9 @@ private:
     // keeps attention set for the whole run.
     std::atomic<bool> interrupted;
     std::atomic<bool> attention;
+    // The compiled statements of the program, beside the lexeme cache of
+    // lexprog that they were made from.
+    std::unique_ptr<yb_compiledprogram> compiledcode;
     // Raised with interrupted, so that the lexer looks inside a statement
     // only while an interrupt is pending (a budget keeps attention raised).
     std::atomic<bool> urgent{false};

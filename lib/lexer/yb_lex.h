@@ -170,18 +170,6 @@ public:
             cutatnul(target);
     }
 
-    // Runs compiled statements from here while it can (yb_tier::run).
-    bool runcompiled()
-    {
-        if (!current || !basic)
-            return false;
-        // A statement the tier has given up on costs this one test.
-        const yb_lexentry& e = cache->entry(current);
-        if (!e.statement && e.failures >= yb_tier::maxattempts && e.failedin == *tablegen)
-            return false;
-        return yb_tier::run(*this);
-    }
-
     // Fields read directly by the run loop, the handlers and the host API.
     yb_ybasic* basic;
     int type;

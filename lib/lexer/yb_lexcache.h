@@ -7,13 +7,13 @@
 #ifndef YB_LEXCACHE_H
 #define YB_LEXCACHE_H
 
+#include <atomic>
 #include <cstdint>
 #include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "../compiled/yb_compiled.h"
 #include "../foundation/yb_memory.h"
 
 class yb_operator;
@@ -160,12 +160,6 @@ struct yb_lexentry {
         }
         return record;
     }
-    // The compiled statement beginning here, from 1, and the failed attempts
-    // to compile it in the tables' generation failedin: after a few, it is
-    // left to the text path.
-    std::uint32_t statement;
-    std::uint8_t failures;
-    std::uint64_t failedin;
 
     // The lexeme's text (textlen characters) in the program at base.
     const char* text(const char* base) const { return textlen < sizeof shorttext ? shorttext : base + textoff; }
@@ -183,13 +177,13 @@ public:
         if (id == textid)
             return;
         textid = id;
+        stamp = ++attachments;
         // The storage of the previous text is given back before the new
         // index is made: both count against the memory limit.
         decltype(entries)().swap(entries);
         decltype(index)().swap(index);
         decltype(skips)().swap(skips);
         decltype(exprs)().swap(exprs);
-        compiled.clear();
         room = 0;
         full = false;
         index.assign(size + 1, 0);
@@ -226,7 +220,11 @@ public:
     }
 
     std::vector<yb_exprrecord, yb_countedallocator<yb_exprrecord>> exprs;
-    yb_compiledprogram compiled;
+
+    // Which attachment the entries belong to: code made from them (the
+    // compiled statements, kept beside the cache) holds for that one only.
+    std::uint64_t attachment() const { return stamp; }
+    std::uint32_t count() const { return static_cast<std::uint32_t>(entries.size()); }
 
     // The forward scans the text path makes and the cache remembers: a
     // false IF's block (to its ELSE or ENDIF), an ELSE block (to its ENDIF),
@@ -251,6 +249,10 @@ public:
     }
 
 private:
+    // Stamps unique in the process, so that no two attachments of any cache
+    // share one.
+    static inline std::atomic<std::uint64_t> attachments{0};
+    std::uint64_t stamp = 0;
     std::uint64_t textid = 0;
     // Bytes the lexemes may take.
     std::size_t room = 0;
