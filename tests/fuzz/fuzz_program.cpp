@@ -47,7 +47,8 @@ int hostcount(yb_ybasic* basic, const char* texts, const unsigned* floatpos, con
     basic->writevar("HOSTCALLS%", ++hostcalls);
     if (intpos[0] && intval[0] == 7)
         throw yb_err(42);
-    return hostcalls * 3 + (intpos[0] ? intval[0] : 0);
+    unsigned first = intpos[0] ? static_cast<unsigned>(intval[0]) : 0u;
+    return static_cast<int>(static_cast<unsigned>(hostcalls) * 3u + first);
 }
 
 // Small enough that an endless loop or the largest array costs about as much
