@@ -170,6 +170,7 @@ private:
     // into the program at the end.
     std::vector<yb_cinstr> code;
     std::vector<yb_cprintitem> items;
+    std::vector<yb_creadtarget> targets;
     // Host functions may be called only where nothing can fail after them:
     // the value of an assignment to a numeric scalar.
     bool hostallowed = false;
@@ -227,10 +228,12 @@ private:
     bool textis(const yb_lexentry* e, const yb_keyword& keyword) const;
     bool jump(bool gosub);
     bool print();
+    bool read();
     bool statementend(const yb_lexentry* e) const;
     std::uint32_t store();
     void storeitems(const yb_cstatement* old, std::uint32_t codebase);
     void storehosts(const yb_cstatement* old, std::uint32_t codebase);
+    void storetargets(const yb_cstatement* old);
 };
 
 // The record of the expression whose first lexeme begins at offset, when it
@@ -597,6 +600,13 @@ bool yb_tiercompiler::keyword()
         return jump(true);
     if (h == &yb_lex::op_print)
         return print();
+    if (h == &yb_lex::op_read)
+        return read();
+    if (h == &yb_lex::op_restore) {
+        s.kind = yb_ckind::restore;
+        s.resume[0] = after;
+        return true;
+    }
     return false;
 }
 
@@ -872,6 +882,50 @@ bool yb_tiercompiler::print()
     }
 }
 
+// READ with a list of scalars, commas between them optional, as the text
+// reads them; a name not yet a variable, an element or anything else is
+// left to the text.
+bool yb_tiercompiler::read()
+{
+    std::uint32_t offset = entry().end;
+    for (;;) {
+        const yb_lexentry* e = entryat(offset);
+        if (!e)
+            return false;
+        if (!e->name && e->kind == lex_comma) {
+            offset = e->end;
+            continue;
+        }
+        if (statementend(e))
+            break;
+        if (!e->name || e->generation != basic.tablegeneration || e->classified != lex_variable ||
+            targets.size() == yb_cmaxreadtargets)
+            return false;
+        targets.push_back(yb_creadtarget{e->foundvar->get(), offset});
+        offset = e->end;
+    }
+    if (targets.empty())
+        return false;
+    s.kind = yb_ckind::read;
+    s.u.read.count = static_cast<std::uint8_t>(targets.size());
+    s.resume[0] = offset;
+    return true;
+}
+
+// A READ's targets into the program's list, in the place of the statement's
+// old ones when they fit there.
+void yb_tiercompiler::storetargets(const yb_cstatement* old)
+{
+    std::uint32_t base = static_cast<std::uint32_t>(program.readtargets.size());
+    if (old && old->kind == yb_ckind::read && old->u.read.count >= targets.size())
+        base = old->u.read.first;
+    if (base == program.readtargets.size())
+        program.readtargets.insert(program.readtargets.end(), targets.begin(), targets.end());
+    else
+        std::copy(targets.begin(), targets.end(), program.readtargets.begin() + base);
+    s.u.read.first = base;
+}
+
 // A PRINT's items into the program's list, in the place of the statement's
 // old ones when they fit there; their code moved with the statement's.
 void yb_tiercompiler::storeitems(const yb_cstatement* old, std::uint32_t codebase)
@@ -926,12 +980,15 @@ std::uint32_t yb_tiercompiler::store()
     room(program.code, size);
     room(program.printitems, items.size());
     room(program.hostcalls, hosts.size());
+    room(program.readtargets, targets.size());
     room(program.statements, 1);
     const yb_cstatement* old = existing ? &program.statements[existing - 1] : nullptr;
     if (old && old->codelength >= size)
         base = old->codefirst;
     if (s.kind == yb_ckind::print)
         storeitems(old, base);
+    if (s.kind == yb_ckind::read)
+        storetargets(old);
     if (base == program.code.size())
         program.code.insert(program.code.end(), code.begin(), code.end());
     else

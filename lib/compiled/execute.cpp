@@ -524,6 +524,8 @@ public:
         case yb_ckind::gosub: return gosub(s);
         case yb_ckind::print: return print(s);
         case yb_ckind::ret: return ret(returnto);
+        case yb_ckind::read: return read(s);
+        case yb_ckind::restore: return restore(s);
         default: return onward;
         }
     }
@@ -568,6 +570,45 @@ public:
             out->put(yb_const_lf);
             out->flush();
         }
+        raising = false;
+        return onward;
+    }
+
+    // READ: each item read by the DATA pool's lexer as the text path reads
+    // it, into the target's holder.  The first item read is an effect: from
+    // there on an error is the statement's own, raised with the lexer on the
+    // name whose item failed.  Past the last item the rest of the list is
+    // passed over, as the text passes it.
+    [[gnu::noinline]] outcome read(const yb_cstatement& s)
+    {
+        yb_lex& source = basic.lexdata;
+        const yb_creadtarget* targets = program.readtargets.data() + s.u.read.first;
+        raising = true;
+        for (unsigned k = 0; k < s.u.read.count; ++k) {
+            raisingat = targets[k].at;
+            if (source.gettype() == lex_comma || source.gettype() == lex_eol)
+                source.get_lex();
+            if (source.gettype() == lex_endfile)
+                break;
+            yb_holder value;
+            source.expr(&value);
+            targets[k].holder->asg(&value);
+            source.keepterminated(targets[k].holder);
+        }
+        raising = false;
+        return onward;
+    }
+
+    // RESTORE: the DATA pool's lexer back on its first item, as the text
+    // puts it; a failure there is the statement's own.
+    [[gnu::noinline]] outcome restore(const yb_cstatement& s)
+    {
+        yb_lex& data = basic.lexdata;
+        raising = true;
+        raisingat = s.start;
+        if (data.in)
+            yb_seekg(data.in, data.startpos);
+        data.get_lex();
         raising = false;
         return onward;
     }

@@ -40,20 +40,22 @@
 
 #include "../foundation/yb_memory.h"
 #include "../lexer/yb_par.h"
+#include "../variables/yb_holder.h"
 
 class yb_lex;
 class yb_ybasic;
 
 // The bounds of compiled code, for the compiler and the chain alike: slots
 // of a statement's operand stack (every expression of it, and the values
-// it keeps there meanwhile), arguments of a call, items of a PRINT, texts a
-// statement makes (joined strings, the results of calls).  A statement the
+// it keeps there meanwhile), arguments of a call, items of a PRINT, targets
+// of a READ, texts a statement makes (joined strings, the results of calls).  A statement the
 // compiler finds beyond them runs from its text; a statement that makes
 // more texts than the bound gives up and runs from its text.
 const unsigned yb_cmaxdepth = 16;
 const unsigned yb_cmaxarguments = 8;
 const unsigned yb_cmaxprintitems = 16;
 const unsigned yb_cmaxtexts = 16;
+const unsigned yb_cmaxreadtargets = 16;
 class yb_operator;
 class yb_vararray;
 class yb_varone;
@@ -187,7 +189,20 @@ struct yb_cprint {
     bool newline;
 };
 
-enum class yb_ckind : std::uint8_t { assign, branch, loop, next, jump, gosub, ret, pass, print };
+// READ into scalars: its targets (in the program's list), each the
+// variable's holder and where its name begins (where the text path stands
+// while it reads that item).
+struct yb_creadtarget {
+    yb_holder* holder;
+    std::uint32_t at;
+};
+
+struct yb_cread {
+    std::uint32_t first;
+    std::uint8_t count;
+};
+
+enum class yb_ckind : std::uint8_t { assign, branch, loop, next, jump, gosub, ret, pass, print, read, restore };
 
 struct yb_cstatement {
     yb_ckind kind;
@@ -221,6 +236,7 @@ struct yb_cstatement {
         yb_cfor loop;
         yb_cnext next;
         yb_cprint print;
+        yb_cread read;
         std::uint32_t returnto; // GOSUB: where its RETURN lands
     } u;
 };
@@ -260,6 +276,7 @@ public:
     std::vector<yb_cinstr, yb_countedallocator<yb_cinstr>> code;
     std::vector<yb_cprintitem, yb_countedallocator<yb_cprintitem>> printitems;
     std::vector<yb_chostcall, yb_countedallocator<yb_chostcall>> hostcalls;
+    std::vector<yb_creadtarget, yb_countedallocator<yb_creadtarget>> readtargets;
 
     // What the tier knows of a lexeme entry: the compiled statement
     // beginning there (from 1; 0 none), and the failed attempts to compile
@@ -293,6 +310,7 @@ public:
         decltype(code)().swap(code);
         decltype(printitems)().swap(printitems);
         decltype(hostcalls)().swap(hostcalls);
+        decltype(readtargets)().swap(readtargets);
         decltype(entries)().swap(entries);
         attachment = 0;
     }
