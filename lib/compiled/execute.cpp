@@ -736,13 +736,17 @@ bool yb_tier::run(yb_lex& lex)
     while (s) {
         const yb_cstatement* st = &program.statements[s - 1];
         leave = st->start;
-        if (st->kind == yb_ckind::next && st->tables == basic.tablegeneration && st->jumps != *st->jumpsource)
-            bind(basic, program.statements[s - 1]); // a new loop record, as every FOR makes
         if (st->tables != basic.tablegeneration || st->jumps != *st->jumpsource) {
-            std::uint32_t n = lex.cache->find(st->start);
-            if (!n || !attempt(lex, n, st->start))
-                break;
-            st = &program.statements[s - 1];
+            // A NEXT binds the new loop record that every FOR makes; any
+            // other change of its tables compiles the statement again.
+            bool rebound = st->kind == yb_ckind::next && st->tables == basic.tablegeneration &&
+                           bind(basic, program.statements[s - 1]);
+            if (!rebound) {
+                std::uint32_t n = lex.cache->find(st->start);
+                if (!n || !attempt(lex, n, st->start))
+                    break;
+                st = &program.statements[s - 1];
+            }
         }
         if (st->keyword && (st->keyword->before != flbreak_off || st->keyword->after != flbreak_off))
             break;
