@@ -912,34 +912,34 @@ bool yb_tiercompiler::read()
     return true;
 }
 
-// A READ's targets into the program's list, in the place of the statement's
-// old ones when they fit there.
-void yb_tiercompiler::storetargets(const yb_cstatement* old)
+// New records of a statement into one of the program's lists, in the place
+// of its old ones when they fit there; answers where they begin.
+template <class V, class N>
+std::uint32_t placein(V& list, bool fits, std::uint32_t oldfirst, const N& fresh)
 {
-    std::uint32_t base = static_cast<std::uint32_t>(program.readtargets.size());
-    if (old && old->kind == yb_ckind::read && old->u.read.count >= targets.size())
-        base = old->u.read.first;
-    if (base == program.readtargets.size())
-        program.readtargets.insert(program.readtargets.end(), targets.begin(), targets.end());
+    std::uint32_t base = fits ? oldfirst : static_cast<std::uint32_t>(list.size());
+    if (base == list.size())
+        list.insert(list.end(), fresh.begin(), fresh.end());
     else
-        std::copy(targets.begin(), targets.end(), program.readtargets.begin() + base);
-    s.u.read.first = base;
+        std::copy(fresh.begin(), fresh.end(), list.begin() + base);
+    return base;
 }
 
-// A PRINT's items into the program's list, in the place of the statement's
-// old ones when they fit there; their code moved with the statement's.
+// A PRINT's items into the program's list; their code moved with the
+// statement's.
 void yb_tiercompiler::storeitems(const yb_cstatement* old, std::uint32_t codebase)
 {
     for (yb_cprintitem& item : items)
         item.value.first += codebase;
-    std::uint32_t base = static_cast<std::uint32_t>(program.printitems.size());
-    if (old && old->kind == yb_ckind::print && old->u.print.count >= items.size())
-        base = old->u.print.firstitem;
-    if (base == program.printitems.size())
-        program.printitems.insert(program.printitems.end(), items.begin(), items.end());
-    else
-        std::copy(items.begin(), items.end(), program.printitems.begin() + base);
-    s.u.print.firstitem = base;
+    bool fits = old && old->kind == yb_ckind::print && old->u.print.count >= items.size();
+    s.u.print.firstitem = placein(program.printitems, fits, fits ? old->u.print.firstitem : 0, items);
+}
+
+// A READ's targets into the program's list.
+void yb_tiercompiler::storetargets(const yb_cstatement* old)
+{
+    bool fits = old && old->kind == yb_ckind::read && old->u.read.count >= targets.size();
+    s.u.read.first = placein(program.readtargets, fits, fits ? old->u.read.first : 0, targets);
 }
 
 // A statement's host function calls into the program's list, in the place
