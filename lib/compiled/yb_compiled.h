@@ -6,30 +6,33 @@
 //   leaves what it learnt in the lexeme cache: the expressions it evaluated,
 //   where an assignment's expression begins, the parts of an IF, the counter
 //   of a NEXT, the ends of skipped blocks.
-// - The next time the run loop stands on that statement, the statement is
-//   translated from those records into a yb_cstatement: variables resolved
-//   to their value slots, literals converted, every operation typed, jumps
-//   resolved to offsets, the pure built-ins called directly.  A statement the
-//   tier does not know (INPUT, DIM, OPEN, a host function's call...) is not
-//   translated and always runs from its text.
+// - The next time the run loop stands on that statement it asks the tier,
+//   which translates the statement from those records into a yb_cstatement:
+//   variables resolved to their value slots, literals converted, every
+//   operation typed, jumps resolved to offsets, the pure built-ins and the
+//   host's number functions called directly.  A statement the tier does not
+//   know (INPUT, DIM, OPEN...) is not translated and always runs from its
+//   text.  The compiled statements live beside the lexeme cache, in the
+//   interpreter, and hold for the cache's present text only.
 // - A chain of compiled statements then runs back to back, each naming the
 //   statement that follows it.  The lexer stands still meanwhile; when the
 //   chain ends, the stream is put at the offset where the text path would
 //   stand after the last statement run, and the lexeme there is read.
 // - The chain ends in front of a statement that has no compiled form, was
 //   compiled for other tables (a variable made or deleted, DIM, a new host
-//   function, STOP, a new load; a NEXT binds the new loop record of its
-//   counter in place), carries a break
-//   flag, or meets a pause of the budget or an interrupt.  A statement
-//   with a line breakpoint is not compiled at all: the run stops in front
-//   of it every time, and a change of breakpoints counts as a table change.  It ends too when a
-//   guard fails inside a statement (division by zero, an index out of range,
-//   RETURN without GOSUB, the GOSUB stack full): such a statement has changed
-//   nothing yet, and the text path runs it again and raises the error where
-//   the text raises it.  A statement that has written output when it fails
-//   (PRINT to a stream gone bad) cannot run again: it raises the error
-//   itself, with the lexer put where the text path stands when it raises
-//   it.
+//   function, STOP, a new load, a change of line breakpoints; a NEXT binds
+//   the new loop record of its counter in place), carries a break flag, or
+//   meets a pause of the budget or an interrupt.  A statement with a line
+//   breakpoint is not compiled at all: the run stops in front of it every
+//   time.
+// - A statement gives up (its outcome giveup) when a check fails before it
+//   has changed anything (division by zero, an index out of range, RETURN
+//   without GOSUB, the GOSUB stack full, a place the text has not shown it
+//   yet): the text path runs it again and raises the error where the text
+//   raises it.  A statement that has had an effect when it fails (PRINT
+//   that has written, READ that has read an item, a host function called)
+//   cannot run again: it raises the error itself, with the lexer put where
+//   the text path stands when it raises it.
 // - In step mode (the run stops at every line end) nothing compiled runs.
 #ifndef YB_COMPILED_H
 #define YB_COMPILED_H
