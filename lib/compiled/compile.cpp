@@ -172,7 +172,7 @@ private:
     std::vector<yb_cprintitem> items;
     std::vector<yb_creadtarget> targets;
     // Host functions may be called only where nothing can fail after them:
-    // the value of an assignment to a numeric scalar.
+    // the value of an assignment to a numeric scalar, an IF's condition.
     bool hostallowed = false;
     std::vector<yb_chostcall> hosts;
 
@@ -668,6 +668,7 @@ bool yb_tiercompiler::branch()
     const yb_lexentry* after = entryat(known.after);
     std::uint32_t ifafter = known.after;
     std::uint8_t relation = known.relation;
+    hostallowed = true;
     if (!left || !right || !after || !expression(*left, 1, &s.u.branch.left))
         return false;
     std::uint8_t l = s.u.branch.left.type;
@@ -695,7 +696,9 @@ bool yb_tiercompiler::branch()
     } else {
         lineend(after->end, &s.resume[1]);
     }
-    return true;
+    // A condition that calls the host cannot give up after the call: both
+    // ways on must be known, and nothing after the call may fail.
+    return !s.callshost || (s.resume[1] != yb_cstatement::unknown && callsfinal());
 }
 
 // The loop record of the counter bound into a compiled NEXT: its step,

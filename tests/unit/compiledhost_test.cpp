@@ -138,6 +138,10 @@ const hostcase cases[] = {
      "FOR I% = 1 TO 4\nX = COUNT%(I%) / (3 - I%)\nNEXT I%\n", 0, 2, "error 1"},
     {"the function writes the target and makes variables",
      "FOR I% = 1 TO 5\nX = WRITE(I%) + X\nY% = Y% + N1% + INT%(X)\nNEXT I%\nPRINT X; Y%\n", 0, 1, "WRITE [I%] i0=5;"},
+    {"calls in conditions, both ways taken, then an error",
+     "FOR I% = 1 TO 9\nIF COUNT%(I%) - 2 * (I% / 2) * 2 > I% THEN\nY% = Y% + 1\nELSE\nY% = Y% + 10\nENDIF\n"
+     "IF I% < COUNT%() THEN X = X + 1\nNEXT I%\n",
+     15, 2, "error 42"},
     {"the function turns step mode on",
      "FOR I% = 1 TO 4\nY% = STEP%(I%) + Y%\nX = X + 1\nNEXT I%\n", 0, 3, "STEP [I%] i0=2;"},
 };
