@@ -2,6 +2,7 @@
 // recorded when it ran the statement: nothing here reads the program text
 // again except the lexemes the cache already holds.
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 #include "../builtins/yb_builtins.h"
@@ -916,15 +917,16 @@ bool yb_tiercompiler::read()
 }
 
 // New records of a statement into one of the program's lists, in the place
-// of its old ones when they fit there; answers where they begin.
+// of its old ones when they fit there; answers where they begin.  They are
+// moved, so that with the room reserved nothing here allocates.
 template <class V, class N>
-std::uint32_t placein(V& list, bool fits, std::uint32_t oldfirst, const N& fresh)
+std::uint32_t placein(V& list, bool fits, std::uint32_t oldfirst, N& fresh)
 {
     std::uint32_t base = fits ? oldfirst : static_cast<std::uint32_t>(list.size());
     if (base == list.size())
-        list.insert(list.end(), fresh.begin(), fresh.end());
+        list.insert(list.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
     else
-        std::copy(fresh.begin(), fresh.end(), list.begin() + base);
+        std::move(fresh.begin(), fresh.end(), list.begin() + base);
     return base;
 }
 
@@ -949,15 +951,8 @@ void yb_tiercompiler::storetargets(const yb_cstatement* old)
 // of its old ones when they fit there; its calls renumbered.
 void yb_tiercompiler::storehosts(const yb_cstatement* old, std::uint32_t codebase)
 {
-    std::uint32_t base = static_cast<std::uint32_t>(program.hostcalls.size());
-    if (old && old->hostcount >= hosts.size())
-        base = old->firsthost;
-    for (std::size_t k = 0; k < hosts.size(); ++k) {
-        if (base + k == program.hostcalls.size())
-            program.hostcalls.push_back(std::move(hosts[k]));
-        else
-            program.hostcalls[base + k] = std::move(hosts[k]);
-    }
+    bool fits = old && old->hostcount >= hosts.size();
+    std::uint32_t base = placein(program.hostcalls, fits, fits ? old->firsthost : 0, hosts);
     for (std::size_t k = codebase; k < codebase + code.size(); ++k) {
         yb_cinstr& i = program.code[k];
         if (i.op == yb_cinstr::callhostfloat || i.op == yb_cinstr::callhostint)
@@ -965,10 +960,6 @@ void yb_tiercompiler::storehosts(const yb_cstatement* old, std::uint32_t codebas
     }
     s.firsthost = base;
     s.hostcount = static_cast<std::uint8_t>(hosts.size());
-    if (old && old->hostcount > s.hostcount) {
-        // The place keeps its size, so that a later compilation finds it.
-        s.hostcount = old->hostcount;
-    }
 }
 
 // Into the program: a statement compiled before keeps its number, and its
@@ -1000,10 +991,6 @@ std::uint32_t yb_tiercompiler::store()
     s.codelength = size;
     if (!hosts.empty())
         storehosts(old, base);
-    else if (old) {
-        s.firsthost = old->firsthost;
-        s.hostcount = old->hostcount;
-    }
     yb_eachexpr(s, [base](yb_cexpr& e) { e.first += base; });
     if (existing) {
         program.statements[existing - 1] = s;
