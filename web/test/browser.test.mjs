@@ -460,10 +460,13 @@ test('output is appended a frame at a time, never set again whole', async () => 
       }
     }).observe(document.getElementById('output'), { childList: true, characterData: true, subtree: true });
   });
-  await page.paste('FOR I% = 1 TO 300\nPRINT I%\nFOR J% = 1 TO 3000\nNEXT J%\nNEXT I%\n');
+  // More lines than a few slices print: past the second slice the worker
+  // waits for the page to draw, so the output cannot all land in one frame
+  // however fast the interpreter is.
+  await page.paste('FOR I% = 1 TO 1200\nPRINT I%\nFOR J% = 1 TO 300\nNEXT J%\nNEXT I%\n');
   await page.press('run');
   await page.waitFor('idle', 30000);
-  const numbers = Array.from({ length: 300 }, (_, i) => `${i + 1}\n`).join('');
+  const numbers = Array.from({ length: 1200 }, (_, i) => `${i + 1}\n`).join('');
   assert.equal(await page.output(), numbers);
   const seen = await page.page.evaluate(() => window.outputMutations);
   assert.ok(seen.added >= 2, `output came in several appends (${seen.added})`);
