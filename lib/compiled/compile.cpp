@@ -55,21 +55,39 @@ void room(V& v, std::size_t extra)
         v.reserve(std::max(v.capacity() * 2, v.size() + extra));
 }
 
-// A function of the host (or RND) returning a number, called directly in a
-// statement that allows it.
+// A function of the host (or RND), called directly in a statement that
+// allows it.
 bool hostfunction(yb_userfun* fun, yb_cinstr* call, std::uint8_t* type)
 {
     if (dynamic_cast<yb_userfunfloat*>(fun)) {
         call->op = yb_cinstr::callhostfloat;
         *type = isa_float;
-        return true;
-    }
-    if (dynamic_cast<yb_userfunint*>(fun)) {
+    } else if (dynamic_cast<yb_userfunint*>(fun)) {
         call->op = yb_cinstr::callhostint;
         *type = isa_int;
-        return true;
+    } else if (dynamic_cast<yb_userfunstring*>(fun)) {
+        call->op = yb_cinstr::callhoststr;
+        *type = isa_string;
+    } else {
+        return false;
     }
-    return false;
+    return true;
+}
+
+// The texts an instruction may make at most (joined strings, argument
+// blocks, results of calls).
+unsigned textsmade(const yb_cinstr& i)
+{
+    switch (i.op) {
+    case yb_cinstr::concat: return 1;
+    case yb_cinstr::callfloat:
+    case yb_cinstr::callint:
+    case yb_cinstr::callstr:
+    case yb_cinstr::callhostfloat:
+    case yb_cinstr::callhostint:
+    case yb_cinstr::callhoststr: return 2;
+    default: return 0;
+    }
 }
 
 // Whether the instruction cannot fail: once a host function has been
@@ -105,8 +123,12 @@ bool infallible(const yb_cinstr& i)
     case yb_cinstr::addfv:
     case yb_cinstr::subfv:
     case yb_cinstr::mulfv:
+    case yb_cinstr::pushstr:
+    case yb_cinstr::loadstr:
+    case yb_cinstr::lenstr:
     case yb_cinstr::callhostfloat:
-    case yb_cinstr::callhostint: return true;
+    case yb_cinstr::callhostint:
+    case yb_cinstr::callhoststr: return true;
     default: return false;
     }
 }
@@ -129,7 +151,8 @@ bool reads(const yb_cinstr& i, const void* slot)
     case yb_cinstr::callint:
     case yb_cinstr::callstr:
     case yb_cinstr::callhostfloat:
-    case yb_cinstr::callhostint: return true;
+    case yb_cinstr::callhostint:
+    case yb_cinstr::callhoststr: return true;
     default: return false;
     }
 }
@@ -173,7 +196,7 @@ private:
     std::vector<yb_cprintitem> items;
     std::vector<yb_creadtarget> targets;
     // Host functions may be called only where nothing can fail after them:
-    // the value of an assignment to a numeric scalar, an IF's condition.
+    // the value of an assignment to a scalar, an IF's condition.
     bool hostallowed = false;
     std::vector<yb_chostcall> hosts;
 
@@ -462,8 +485,7 @@ bool yb_tiercompiler::call(std::uint32_t at, typestack& t, unsigned nesting)
     }
     instr.count = static_cast<std::uint8_t>(count);
     instr.types = types;
-    bool host = instr.op == yb_cinstr::callhostfloat || instr.op == yb_cinstr::callhostint;
-    if (host && !hostcall(instr, name->foundfun, open, offset))
+    if (instr.callshost() && !hostcall(instr, name->foundfun, open, offset))
         return false;
     if (instr.op == yb_cinstr::callint && instr.arg.fi == yb_fun_len && count == 1 && types == isa_string)
         emit(yb_cinstr::lenstr); // the built-in's strlen of its one text
@@ -481,10 +503,15 @@ bool yb_tiercompiler::call(std::uint32_t at, typestack& t, unsigned nesting)
 bool yb_tiercompiler::hostcall(yb_cinstr& instr, yb_userfun* fun, const yb_lexentry* open, std::uint32_t close)
 {
     yb_chostcall c{};
-    if (instr.op == yb_cinstr::callhostint)
+    if (instr.op == yb_cinstr::callhostint) {
         c.function.fi = static_cast<yb_userfunint*>(fun)->function();
-    else
+    } else if (instr.op == yb_cinstr::callhostfloat) {
         c.function.ff = static_cast<yb_userfunfloat*>(fun)->function();
+    } else {
+        auto* text = static_cast<yb_userfunstring*>(fun);
+        c.function.fs = text->function();
+        c.keeps = text->keeps();
+    }
     const char* base = lex.memory->base();
     std::uint32_t from = open->end;
     for (unsigned k = 0; k < instr.count; ++k) {
@@ -509,16 +536,23 @@ bool yb_tiercompiler::hostcall(yb_cinstr& instr, yb_userfun* fun, const yb_lexen
     return true;
 }
 
-// Whether every operation after the first host function's call cannot fail.
+// Whether every operation after the first host function's call cannot fail:
+// none gives up, and the texts the statement makes stay within the bound,
+// so that none finds its room taken.
 bool yb_tiercompiler::callsfinal() const
 {
     std::size_t k = 0;
-    while (k < code.size() && code[k].op != yb_cinstr::callhostfloat && code[k].op != yb_cinstr::callhostint)
-        ++k;
-    for (; k < code.size(); ++k)
+    unsigned texts = 0;
+    for (; k < code.size() && !code[k].callshost(); ++k)
+        texts += textsmade(code[k]);
+    if (k == code.size())
+        return true;
+    for (; k < code.size(); ++k) {
+        texts += textsmade(code[k]);
         if (!infallible(code[k]))
             return false;
-    return true;
+    }
+    return texts <= yb_cmaxtexts;
 }
 
 // Where the line that the lexeme after from belongs to ends: the offset of
@@ -618,7 +652,7 @@ bool yb_tiercompiler::assignment()
     std::uint8_t type;
     void* slot = valueslot(e.foundvar->get()->getptr(), &type);
     const yb_exprrecord* value = e.assignstart() ? recordat(e.assignstart()) : nullptr;
-    hostallowed = type != isa_string;
+    hostallowed = true;
     if (!value || !expression(*value, 1, &s.u.assign.value) || !assignable(type, s.u.assign.value.type) ||
         !callsfinal())
         return false;
@@ -955,7 +989,7 @@ void yb_tiercompiler::storehosts(const yb_cstatement* old, std::uint32_t codebas
     std::uint32_t base = placein(program.hostcalls, fits, fits ? old->firsthost : 0, hosts);
     for (std::size_t k = codebase; k < codebase + code.size(); ++k) {
         yb_cinstr& i = program.code[k];
-        if (i.op == yb_cinstr::callhostfloat || i.op == yb_cinstr::callhostint)
+        if (i.callshost())
             i.arg.i += static_cast<int>(base);
     }
     s.firsthost = base;

@@ -226,7 +226,7 @@ public:
             }
         // One text is passed in place: the pure built-ins read their first
         // text only, up to its NUL.  Several are laid out one after another.
-        bool host = c.op == yb_cinstr::callhostfloat || c.op == yb_cinstr::callhostint;
+        bool host = c.callshost();
         char none[1];
         char* out = none;
         const char* single = nullptr;
@@ -293,13 +293,27 @@ public:
                   const unsigned* strpos, const float* floatval, const int* intval, const char* strval)
     {
         const yb_chostcall& h = program.hostcalls[static_cast<unsigned>(c.arg.i)];
+        // A text's room is taken before the call, which cannot give up.
+        yb_type_string* text = c.op == yb_cinstr::callhoststr ? &made.fresh() : nullptr;
         raising = true;
         raisingat = h.close;
         const char* texts = h.texts.c_str();
-        if (c.op == yb_cinstr::callhostint)
+        switch (c.op) {
+        case yb_cinstr::callhostint:
             result.i = h.function.fi(&basic, texts, floatpos, intpos, strpos, floatval, intval, strval);
-        else
+            break;
+        case yb_cinstr::callhostfloat:
             result.f = h.function.ff(&basic, texts, floatpos, intpos, strpos, floatval, intval, strval);
+            break;
+        default: {
+            char* r = h.function.fs(&basic, texts, floatpos, intpos, strpos, floatval, intval, strval);
+            std::unique_ptr<char[]> owned(h.keeps ? nullptr : r);
+            if (!r)
+                yb_errorgeneration(yb_errnotext);
+            yb_boundedcopy(*text, r);
+            view(result, *text);
+        }
+        }
     }
 
     // An expression of one literal or scalar is read in place.

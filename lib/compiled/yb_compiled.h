@@ -86,12 +86,13 @@ struct yb_cinstr {
         addic, subic, mulic, divic, addiv, subiv, muliv, diviv,
         addfc, subfc, mulfc, divfc, addfv, subfv, mulfv, divfv,
         callfloat, callint, callstr,  // a built-in: count arguments on the stack
-        // A host function (or RND) returning a number: count arguments on
-        // the stack, arg.i its call in the program's list.  It may change
-        // anything, so the statement cannot give up once it has called:
-        // everything after the call is an operation that cannot fail.
-        callhostfloat, callhostint
+        // A host function (or RND): count arguments on the stack, arg.i its
+        // call in the program's list.  It may change anything, so the
+        // statement cannot give up once it has called: everything after the
+        // call is an operation that cannot fail.
+        callhostfloat, callhostint, callhoststr
     };
+    bool callshost() const { return op == callhostfloat || op == callhostint || op == callhoststr; }
     code op;
     std::uint8_t count;
     std::uint16_t types; // a call: the type of argument k in bits 2k and 2k+1
@@ -161,14 +162,17 @@ struct yb_cnext {
 // A host function's call: the function, the source texts of its arguments
 // as the function receives them (each followed by a NUL, one more NUL at
 // the end), and where its closing parenthesis begins (where the text path
-// stands when the function raises an error).
+// stands when the function raises an error).  keeps: a text function that
+// keeps the text it returns (else the caller frees it).
 struct yb_chostcall {
     union {
         yb_funint fi;
         yb_funfloat ff;
+        yb_funstring fs;
     } function;
     yb_countedstring texts;
     std::uint32_t close;
+    bool keeps;
 };
 
 // One item of a compiled PRINT: the TABs of the commas in front of it, its

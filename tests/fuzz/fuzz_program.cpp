@@ -24,15 +24,16 @@ char* fixedtime(yb_ybasic*, const char*, const unsigned*, const unsigned*, const
     return text;
 }
 
-// A host function whose every call shows in the output: it prints its
-// argument texts, answers with its count of calls, writes a variable and
-// fails for a first int argument of 7, so that a call made twice, left out
-// or given other texts or values makes the two runs differ.
+// Host functions whose every call shows in the output: they print their
+// argument texts, count the calls in a variable and fail for a first int
+// argument of 7, so that a call made twice, left out or given other texts or
+// values makes the two runs differ.
 std::ostream* hostout = nullptr;
 int hostcalls = 0;
 
-int hostcount(yb_ybasic* basic, const char* texts, const unsigned* floatpos, const unsigned* intpos,
-              const unsigned* strpos, const float* floatval, const int* intval, const char* strval)
+// Shows the call; answers its first int argument (0 without one).
+unsigned showcall(yb_ybasic* basic, const char* texts, const unsigned* floatpos, const unsigned* intpos,
+                  const unsigned* strpos, const float* floatval, const int* intval, const char* strval)
 {
     *hostout << '<';
     for (unsigned k = 0; k < floatpos[0] + intpos[0] + strpos[0]; ++k) {
@@ -47,8 +48,29 @@ int hostcount(yb_ybasic* basic, const char* texts, const unsigned* floatpos, con
     basic->writevar("HOSTCALLS%", ++hostcalls);
     if (intpos[0] && intval[0] == 7)
         throw yb_err(42);
-    unsigned first = intpos[0] ? static_cast<unsigned>(intval[0]) : 0u;
+    return intpos[0] ? static_cast<unsigned>(intval[0]) : 0u;
+}
+
+// HOST%: a number from the count of calls.
+int hostcount(yb_ybasic* basic, const char* texts, const unsigned* floatpos, const unsigned* intpos,
+              const unsigned* strpos, const float* floatval, const int* intval, const char* strval)
+{
+    unsigned first = showcall(basic, texts, floatpos, intpos, strpos, floatval, intval, strval);
     return static_cast<int>(static_cast<unsigned>(hostcalls) * 3u + first);
+}
+
+// HOST$: a text from the count of calls, freed by the caller; none for a
+// first int argument of 8.
+char* hosttext(yb_ybasic* basic, const char* texts, const unsigned* floatpos, const unsigned* intpos,
+               const unsigned* strpos, const float* floatval, const int* intval, const char* strval)
+{
+    unsigned first = showcall(basic, texts, floatpos, intpos, strpos, floatval, intval, strval);
+    if (intpos[0] && first == 8)
+        return nullptr;
+    std::string text = "h" + std::to_string(hostcalls);
+    char* r = new char[text.size() + 1];
+    std::char_traits<char>::copy(r, text.c_str(), text.size() + 1);
+    return r;
 }
 
 // Small enough that an endless loop or the largest array costs about as much
@@ -99,6 +121,7 @@ outcome runonce(std::istream& program)
         hostout = &output;
         hostcalls = 0;
         basic.setuserfunint("HOST%", hostcount);
+        basic.setuserfunstring("HOST$", hosttext, 0);
         yb_seedrandom(1);
         basic.setfilepolicy(insideworkdir);
         basic.setbudget(budget);

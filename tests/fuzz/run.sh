@@ -16,9 +16,11 @@ mkdir -p "$corpus/program" "$corpus/hostref" "$corpus/input" "$corpus/restore"
 # Seeds: the program tests, the hostile programs and the examples; the
 # program target bounds every run by a statement budget and a memory limit.
 cp "$source"/tests/programs/*.bas "$source"/tests/hostile/*.bas "$source"/examples/*.bas "$corpus/program/"
-# The target's host function, called in loops as compiled code calls it.
+# The target's host functions, called in loops as compiled code calls them.
 printf 'FOR I%% = 1 TO 9\nX = X + HOST%%( I%%, 1.5,"a" ) * 2\nY%% = HOST%%() - HOSTCALLS%%\nNEXT I%%\nPRINT X; Y%%\n' \
     > "$corpus/program/host.bas"
+printf 'FOR I%% = 1 TO 9\nT$ = HOST$(I%%, T$)\nIF HOST$() = "h5" THEN X = X + 1\nNEXT I%%\nPRINT T$; X\n' \
+    > "$corpus/program/hosttext.bas"
 printf '\000X' > "$corpus/hostref/1"; printf '\005A(2,3)' > "$corpus/hostref/2"; printf '\007S$' > "$corpus/hostref/3"
 printf '\0011, "a", 3\n4\n"e"' > "$corpus/input/1"; printf '\0021, "a", 3, 4, 5' > "$corpus/input/2"
 # A restore input is a statement count, a cut and edits of a real snapshot.

@@ -77,6 +77,32 @@ int stepping(yb_ybasic* basic, const char* texts, const unsigned* fp, const unsi
     return calls;
 }
 
+// A text naming the call, freed by the caller; fails with error 42 at call
+// failat and returns no text when its first int argument is 0.
+char* naming(yb_ybasic*, const char* texts, const unsigned* fp, const unsigned* ip, const unsigned* sp,
+             const float* fv, const int* iv, const char* sv)
+{
+    note("NAME", texts, fp, ip, sp, fv, iv, sv);
+    if (++calls == failat)
+        throw yb_err(42);
+    if (ip[0] && iv[0] == 0)
+        return nullptr;
+    std::string text = "call" + std::to_string(calls);
+    char* r = new char[text.size() + 1];
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, r);
+    return r;
+}
+
+// A text the function keeps: longer than a string may be, so cut.
+char* keeping(yb_ybasic*, const char* texts, const unsigned* fp, const unsigned* ip, const unsigned* sp,
+              const float* fv, const int* iv, const char* sv)
+{
+    static std::string text;
+    note("KEEP", texts, fp, ip, sp, fv, iv, sv);
+    text.assign(static_cast<std::size_t>(4094 + ++calls), 'k');
+    return &text[0];
+}
+
 class session {
 public:
     enum kind { compiled, text, plain };
@@ -87,6 +113,8 @@ public:
         basic.setuserfunint("COUNT%", counting);
         basic.setuserfunfloat("WRITE", writing);
         basic.setuserfunint("STEP%", stepping);
+        basic.setuserfunstring("NAME$", naming, 0);
+        basic.setuserfunstring("KEEP$", keeping, 1);
         seen.clear();
         calls = 0;
     }
@@ -104,9 +132,11 @@ public:
             int y = 0;
             basic.readvar("X", &x);
             basic.readvar("Y%", &y);
+            std::string text;
+            basic.readvar("T$", &text);
             char line[200];
             yb_loadbreakstr(program.get(), sizeof line, nullptr, line, nullptr);
-            trace.push_back(stop + " X=" + std::to_string(x) + " Y%=" + std::to_string(y) + " at '" + line + "'");
+            trace.push_back(stop + " X=" + std::to_string(x) + " Y%=" + std::to_string(y) + " T$=" + text.substr(0, 12) + "(" + std::to_string(text.size()) + ") at '" + line + "'");
         }
         trace.push_back("out '" + out.str() + "' seen '" + seen + "'");
     }
@@ -144,6 +174,15 @@ const hostcase cases[] = {
      15, 2, "error 42"},
     {"the function turns step mode on",
      "FOR I% = 1 TO 4\nY% = STEP%(I%) + Y%\nX = X + 1\nNEXT I%\n", 0, 3, "STEP [I%] i0=2;"},
+    {"text functions in assignments and conditions, an error at the 14th call",
+     "FOR I% = 1 TO 7\nT$ = NAME$(I%, T$)\nIF NAME$() = \"call8\" THEN Y% = Y% + 1\n"
+     "X = X + LEN%(NAME$(\"a\", 2.5))\nNEXT I%\nPRINT T$; X; Y%\n",
+     14, 2, "error 42 X=21.000000 Y%=1 T$=call13(6)"},
+    {"a text function that returns no text",
+     "FOR I% = 1 TO 7\nT$ = NAME$(5 - I%)\nNEXT I%\n", 0, 2, "error 89"},
+    {"a text the function keeps, cut to a string's length",
+     "FOR I% = 1 TO 3\nT$ = KEEP$(T$)\nY% = Y% + LEN%(KEEP$())\nNEXT I%\nPRINT LEN%(T$); Y%\n", 0, 1,
+     "out '409512285"},
 };
 
 class CompiledHost : public ::testing::TestWithParam<hostcase> {};
