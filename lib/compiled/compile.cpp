@@ -253,6 +253,10 @@ private:
     bool jump(bool gosub);
     bool print();
     bool read();
+    bool close();
+    bool kill();
+    bool open();
+    bool fileitem(std::uint32_t offset, bool text);
     bool statementend(const yb_lexentry* e) const;
     std::uint32_t store();
     void storeitems(const yb_cstatement* old, std::uint32_t codebase);
@@ -637,11 +641,17 @@ bool yb_tiercompiler::keyword()
         return print();
     if (h == &yb_lex::op_read)
         return read();
-    if (h == &yb_lex::op_restore) {
-        s.kind = yb_ckind::restore;
+    if (h == &yb_lex::op_restore || h == &yb_lex::op_end || h == &yb_lex::op_stop) {
+        s.kind = h == &yb_lex::op_restore ? yb_ckind::restore : h == &yb_lex::op_end ? yb_ckind::end : yb_ckind::stop;
         s.resume[0] = after;
         return true;
     }
+    if (h == &yb_lex::op_close)
+        return close();
+    if (h == &yb_lex::op_kill)
+        return kill();
+    if (h == &yb_lex::op_open)
+        return open();
     return false;
 }
 
@@ -947,6 +957,102 @@ bool yb_tiercompiler::read()
     s.kind = yb_ckind::read;
     s.u.read.count = static_cast<std::uint8_t>(targets.size());
     s.resume[0] = offset;
+    return true;
+}
+
+// One more channel number (text false) or file name of a CLOSE or KILL,
+// its expression beginning at offset.
+bool yb_tiercompiler::fileitem(std::uint32_t offset, bool text)
+{
+    yb_cfiles& f = s.u.files;
+    const yb_exprrecord* value = recordat(offset);
+    if (!value || f.count == yb_cmaxfileitems || !expression(*value, 1, &f.value[f.count]) ||
+        (f.value[f.count].type == isa_string) != text)
+        return false;
+    f.end[f.count++] = value->end;
+    return true;
+}
+
+// CLOSE with a line end right behind it closes every channel; else it
+// closes a list of numbers, each with or without #, as the text reads them:
+// the statement ends at the first lexeme after a number that is no comma.
+bool yb_tiercompiler::close()
+{
+    std::uint32_t offset = entry().end;
+    const yb_lexentry* e = entryat(offset);
+    s.kind = yb_ckind::close;
+    s.resume[0] = offset;
+    if (e && !e->name && e->kind == lex_eol)
+        return true;
+    for (;;) {
+        if (!e)
+            return false;
+        if (!e->name && e->kind == lex_sharp)
+            offset = e->end;
+        if (!fileitem(offset, false))
+            return false;
+        offset = s.u.files.end[s.u.files.count - 1];
+        e = entryat(offset);
+        if (!e)
+            return false;
+        if (e->name || e->kind != lex_comma)
+            break;
+        e = entryat(offset = e->end);
+    }
+    s.resume[0] = offset;
+    return true;
+}
+
+// KILL with a list of file names, as CLOSE reads its numbers.
+bool yb_tiercompiler::kill()
+{
+    std::uint32_t offset = entry().end;
+    for (;;) {
+        if (!fileitem(offset, true))
+            return false;
+        offset = s.u.files.end[s.u.files.count - 1];
+        const yb_lexentry* e = entryat(offset);
+        if (!e)
+            return false;
+        if (e->name || e->kind != lex_comma)
+            break;
+        offset = e->end;
+    }
+    s.kind = yb_ckind::kill;
+    s.resume[0] = offset;
+    return true;
+}
+
+// OPEN "name" FOR INPUT|OUTPUT AS FILE #number.  The name's expression
+// begins with a string literal, which the text path has checked (it
+// records the expression only then); the words between are read as the
+// text reads them.
+bool yb_tiercompiler::open()
+{
+    yb_copen& o = s.u.open;
+    std::uint32_t offset = entry().end;
+    const yb_lexentry* first = entryat(offset);
+    const yb_exprrecord* name = first && !first->name && first->kind == lex_string ? recordat(offset) : nullptr;
+    if (!name || !expression(*name, 1, &o.name) || o.name.type != isa_string)
+        return false;
+    const yb_lexentry* e = entryat(name->end);
+    if (!textis(e, yb_kw_for))
+        return false;
+    e = entryat(e->end);
+    o.output = textis(e, yb_kw_output);
+    if (!o.output && !textis(e, yb_kw_input))
+        return false;
+    for (const yb_keyword* word : {&yb_kw_as, &yb_kw_file, &yb_kw_sharp}) {
+        e = entryat(e->end);
+        if (!textis(e, *word))
+            return false;
+    }
+    const yb_exprrecord* number = recordat(e->end);
+    if (!number || !expression(*number, 1, &o.number) || o.number.type == isa_string)
+        return false;
+    o.numberend = number->end;
+    s.kind = yb_ckind::open;
+    s.resume[0] = number->end;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // statement after it; the lexer is brought back only where the chain ends.
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "../interpreter/ybasic.h"
 #include "../statements/yb_forlabel.h"
@@ -28,7 +29,8 @@ struct slot {
 // the text path runs the statement instead and raises any error where the
 // text raises it.  unlearnt: it gave up for a resume it does not know yet;
 // it is compiled again once the text path has run it.
-enum outcome : int { onward = 0, otherwise = 1, giveup, unlearnt };
+// last: the statement ran and the chain ends behind it (END).
+enum outcome : int { onward = 0, otherwise = 1, giveup, unlearnt, last };
 
 // Where a statement gives up deep inside an expression (a division by zero,
 // an index out of range, a built-in that fails, no room for a text), it
@@ -540,6 +542,11 @@ public:
         case yb_ckind::ret: return ret(returnto);
         case yb_ckind::read: return read(s);
         case yb_ckind::restore: return restore(s);
+        case yb_ckind::end:
+        case yb_ckind::stop: return finish(s);
+        case yb_ckind::close: return close(s.u.files);
+        case yb_ckind::kill: return kill(s.u.files);
+        case yb_ckind::open: return open(s.u.open);
         default: return onward;
         }
     }
@@ -627,6 +634,87 @@ public:
         return onward;
     }
 
+    // END and STOP forget the variables, arrays, loops and channels as the
+    // text does; after END the run ends.
+    [[gnu::noinline]] outcome finish(const yb_cstatement& s)
+    {
+        bool ends = s.kind == yb_ckind::end;
+        if (ends)
+            basic.endflag = true;
+        basic.clear(1);
+        return ends ? last : onward;
+    }
+
+    // CLOSE: every number first, so that a guard failing leaves every
+    // channel open for the text path to close; closing cannot fail.
+    [[gnu::noinline]] outcome close(const yb_cfiles& f)
+    {
+        if (f.count == 0) {
+            basic.closeallchannels();
+            return onward;
+        }
+        int numbers[yb_cmaxfileitems];
+        for (unsigned k = 0; k < f.count; ++k)
+            numbers[k] = number(f.value[k]);
+        for (unsigned k = 0; k < f.count; ++k)
+            basic.closechannel(numbers[k]);
+        return onward;
+    }
+
+    // KILL: every name first, copied (the host's policy, asked for each
+    // one, may change the variables they come from); then each is removed
+    // as the text removes it.  The first removal is an effect: a denial
+    // from there on is the statement's own.
+    [[gnu::noinline]] outcome kill(const yb_cfiles& f)
+    {
+        std::string names[yb_cmaxfileitems];
+        for (unsigned k = 0; k < f.count; ++k)
+            names[k] = text(f.value[k]);
+        raising = true;
+        for (unsigned k = 0; k < f.count; ++k) {
+            raisingat = f.end[k];
+            if (names[k].size() < yb_maxlengthstring)
+                basic.removefile(basic.permitfile(names[k], yb_fileremove));
+        }
+        raising = false;
+        return onward;
+    }
+
+    // OPEN: the name and number first; a name too long is left to the text
+    // path, which refuses it.  Opening closes the channel of the number
+    // first: a failure there on is the statement's own.
+    [[gnu::noinline]] outcome open(const yb_copen& o)
+    {
+        std::string name = text(o.name);
+        if (name.size() >= yb_maxlengthstring)
+            return giveup;
+        int channel = number(o.number);
+        raising = true;
+        raisingat = o.numberend;
+        std::string path = basic.permitfile(name, o.output ? yb_filewrite : yb_fileread);
+        basic.openchannel(channel, name, path.c_str(), o.output);
+        raising = false;
+        return onward;
+    }
+
+    // A channel's number, converted as the text converts it.
+    int number(const yb_cexpr& e)
+    {
+        slot stack[yb_cmaxdepth];
+        slot* sp = stack;
+        run(e, sp);
+        return e.type == isa_int ? stack[0].i : yb_floattoint(stack[0].f);
+    }
+
+    // A text's value up to its terminator, as a file name is taken.
+    std::string text(const yb_cexpr& e)
+    {
+        slot stack[yb_cmaxdepth];
+        slot* sp = stack;
+        run(e, sp);
+        return std::string(stack[0].text);
+    }
+
     // A statement that fails once it has written output cannot run again
     // from its text: the interpreter and the lexer are put as the text path
     // leaves them when it fails there (the lexeme at raisingat read), and the
@@ -647,13 +735,7 @@ public:
 
     // The open channel of the number the expression gives, converted as
     // the text converts it; null where the text path raises an error.
-    std::ostream* channel(const yb_cexpr& number)
-    {
-        slot stack[yb_cmaxdepth];
-        slot* sp = stack;
-        run(number, sp);
-        return basic.getchannel(number.type == isa_int ? stack[0].i : yb_floattoint(stack[0].f));
-    }
+    std::ostream* channel(const yb_cexpr& e) { return basic.getchannel(number(e)); }
 
     static void tabs(std::ostream& out, unsigned count)
     {
@@ -737,6 +819,18 @@ bool yb_tier::worthtrying(const yb_lex& lex)
     return !e || e->statement || e->failures < maxattempts || e->failedin != lex.basic->tablegeneration;
 }
 
+// What the run loop notes of a statement it has run: one statement of the
+// budget, and the keyword that ran last.
+void yb_tier::ranone(yb_ybasic& basic, const yb_cstatement& s, bool counted)
+{
+    if (counted)
+        --basic.remaining;
+    if (s.keyword) {
+        basic.curoperator = s.keyword;
+        basic.stopcode = 0;
+    }
+}
+
 bool yb_tier::run(yb_lex& lex)
 {
     if (!worthtrying(lex))
@@ -769,21 +863,20 @@ bool yb_tier::run(yb_lex& lex)
             break;
         std::uint32_t returnto = 0;
         outcome which = c.execute(*st, &returnto, lex);
-        if (which == unlearnt) {
-            // Where the text goes on is not known yet: the text path runs
-            // the statement and learns it, and it is compiled again.
-            program.statements[s - 1].tables = yb_cstatement::stale;
+        if (which > otherwise) {
+            if (which == unlearnt) {
+                // Where the text goes on is not known yet: the text path
+                // runs the statement and learns it, and it is compiled again.
+                program.statements[s - 1].tables = yb_cstatement::stale;
+            } else if (which == last) {
+                ran = true;
+                ranone(basic, *st, counted);
+                leave = st->resume[0];
+            }
             break;
         }
-        if (which == giveup)
-            break;
         ran = true;
-        if (counted)
-            --basic.remaining;
-        if (st->keyword) {
-            basic.curoperator = st->keyword;
-            basic.stopcode = 0;
-        }
+        ranone(basic, *st, counted);
         if (st->kind == yb_ckind::ret) {
             leave = returnto;
             s = statementat(lex, returnto);

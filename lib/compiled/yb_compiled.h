@@ -10,9 +10,9 @@
 //   which translates the statement from those records into a yb_cstatement:
 //   variables resolved to their value slots, literals converted, every
 //   operation typed, jumps resolved to offsets, the pure built-ins and the
-//   host's number functions called directly.  A statement the tier does not
-//   know (INPUT, DIM, OPEN...) is not translated and always runs from its
-//   text.  The compiled statements live beside the lexeme cache, in the
+//   host's functions called directly.  A statement the tier does not know
+//   (INPUT, DIM, READ into elements) is not translated and always runs from
+//   its text.  The compiled statements live beside the lexeme cache, in the
 //   interpreter, and hold for the cache's present text only.
 // - A chain of compiled statements then runs back to back, each naming the
 //   statement that follows it.  The lexer stands still meanwhile; when the
@@ -30,9 +30,10 @@
 //   without GOSUB, the GOSUB stack full, a place the text has not shown it
 //   yet): the text path runs it again and raises the error where the text
 //   raises it.  A statement that has had an effect when it fails (PRINT
-//   that has written, READ that has read an item, a host function called)
-//   cannot run again: it raises the error itself, with the lexer put where
-//   the text path stands when it raises it.
+//   that has written, READ that has read an item, a host function or the
+//   host's file policy called, KILL that has removed a file) cannot run
+//   again: it raises the error itself, with the lexer put where the text
+//   path stands when it raises it.
 // - In step mode (the run stops at every line end) nothing compiled runs.
 #ifndef YB_COMPILED_H
 #define YB_COMPILED_H
@@ -59,6 +60,8 @@ const unsigned yb_cmaxarguments = 8;
 const unsigned yb_cmaxprintitems = 16;
 const unsigned yb_cmaxtexts = 16;
 const unsigned yb_cmaxreadtargets = 16;
+// Channel numbers of a CLOSE, file names of a KILL.
+const unsigned yb_cmaxfileitems = 4;
 class yb_operator;
 class yb_vararray;
 class yb_varone;
@@ -209,7 +212,28 @@ struct yb_cread {
     std::uint8_t count;
 };
 
-enum class yb_ckind : std::uint8_t { assign, branch, loop, next, jump, gosub, ret, pass, print, read, restore };
+// CLOSE (count 0: every channel) and KILL: the channel numbers or file
+// names, each with where the lexeme after it begins (where the text path
+// stands while it closes or removes that one).
+struct yb_cfiles {
+    yb_cexpr value[yb_cmaxfileitems];
+    std::uint32_t end[yb_cmaxfileitems];
+    std::uint8_t count;
+};
+
+// OPEN name FOR INPUT|OUTPUT AS FILE #number: the name, the number and
+// where the lexeme after the number begins (where the text path stands
+// while it opens the file).
+struct yb_copen {
+    yb_cexpr name, number;
+    std::uint32_t numberend;
+    bool output;
+};
+
+enum class yb_ckind : std::uint8_t {
+    assign, branch, loop, next, jump, gosub, ret, pass, print, read, restore,
+    end, stop, close, kill, open
+};
 
 struct yb_cstatement {
     yb_ckind kind;
@@ -244,6 +268,8 @@ struct yb_cstatement {
         yb_cnext next;
         yb_cprint print;
         yb_cread read;
+        yb_cfiles files;
+        yb_copen open;
         std::uint32_t returnto; // GOSUB: where its RETURN lands
     } u;
 };
@@ -269,6 +295,15 @@ void yb_eachexpr(yb_cstatement& s, F f)
     case yb_ckind::print:
         if (s.u.print.tochannel)
             f(s.u.print.channel);
+        break;
+    case yb_ckind::close:
+    case yb_ckind::kill:
+        for (unsigned k = 0; k < s.u.files.count; ++k)
+            f(s.u.files.value[k]);
+        break;
+    case yb_ckind::open:
+        f(s.u.open.name);
+        f(s.u.open.number);
         break;
     default: break;
     }
@@ -351,6 +386,7 @@ private:
     static bool bind(yb_ybasic& basic, yb_cstatement& s);
     static bool allowed(const yb_ybasic& basic);
     static bool worthtrying(const yb_lex& lex);
+    static void ranone(yb_ybasic& basic, const yb_cstatement& s, bool counted);
 };
 
 #endif

@@ -24,6 +24,13 @@ struct iocase {
 
 std::string folder() { return ::testing::TempDir(); }
 
+// The host's policy: a name ending in ".deny" is refused.
+bool notdenied(const char* name, yb_fileaccess, std::string&)
+{
+    std::string text(name);
+    return text.size() < 5 || text.compare(text.size() - 5, 5, ".deny") != 0;
+}
+
 std::string withfiles(const char* program)
 {
     std::string text;
@@ -47,6 +54,7 @@ std::string trace(const iocase& c, bool compiled)
     std::istringstream in(c.input);
     yb_ybasic basic(nullptr, &out, &in);
     basic.setcompiled(compiled);
+    basic.setfilepolicy(notdenied);
     basic.load(&program, 1);
     std::string t;
     for (int k = 0; k < 3; ++k) {
@@ -97,6 +105,21 @@ const iocase cases[] = {
      "FOR I% = 1 TO 3\nOPEN \"@\" FOR OUTPUT AS FILE #1\nPRINT #1, I%\nCLOSE #1\nS = S + I%\nKILL \"@\"\nNEXT I%\n"
      "KILL \"@\"\n",
      "", "S=6"},
+    {"KILL of two names, the second denied",
+     "FOR I% = 1 TO 3\nOPEN \"@\" FOR OUTPUT AS FILE #1\nPRINT #1, I%\nCLOSE\nS = S + I%\nT$ = \"\"\n"
+     "IF I% = 3 THEN T$ = \".deny\"\nKILL \"@\", \"x\" + T$\nNEXT I%\n",
+     "", "error 92 S=6"},
+    {"CLOSE of two channels, the second number failing",
+     "FOR I% = 1 TO 3\nOPEN \"@\" FOR OUTPUT AS FILE #1\nOPEN \"/dev/null\" FOR OUTPUT AS FILE #2\n"
+     "PRINT #1, I%\nS = S + I%\nCLOSE #1, 2 / (2 - I%)\nNEXT I%\n",
+     "", "error 1 S=3"},
+    {"OPEN of a name denied part way",
+     "T$ = \"\"\nFOR I% = 1 TO 3\nIF I% = 3 THEN T$ = \".deny\"\nOPEN \"@\" + T$ FOR OUTPUT AS FILE #1\nPRINT #1, I%\n"
+     "S = S + I%\nNEXT I%\n",
+     "", "error 92 S=3"},
+    {"STOP forgetting the variables part way, then END",
+     "FOR I% = 1 TO 3\nS = S + I%\nNEXT I%\nPRINT S\nSTOP\nN = 5\nS = S + N\nPRINT S; N\nEND\nN = 9\n",
+     "", "stop 2 S=0.000000 N=0.000000 at 'PRINT S; N'; "},
 };
 
 TEST(CompiledIo, ReadsDefinesAndFailsAsTheTextDoes)
