@@ -253,6 +253,8 @@ private:
     bool jump(bool gosub);
     bool print();
     bool read();
+    bool input();
+    bool targetlist(std::uint32_t offset);
     bool close();
     bool kill();
     bool open();
@@ -641,6 +643,8 @@ bool yb_tiercompiler::keyword()
         return print();
     if (h == &yb_lex::op_read)
         return read();
+    if (h == &yb_lex::op_input)
+        return input();
     if (h == &yb_lex::op_restore || h == &yb_lex::op_end || h == &yb_lex::op_stop) {
         s.kind = h == &yb_lex::op_restore ? yb_ckind::restore : h == &yb_lex::op_end ? yb_ckind::end : yb_ckind::stop;
         s.resume[0] = after;
@@ -935,7 +939,32 @@ bool yb_tiercompiler::print()
 // left to the text.
 bool yb_tiercompiler::read()
 {
+    s.kind = yb_ckind::read;
+    return targetlist(entry().end);
+}
+
+// INPUT [#number,] with a list of scalars, as READ.
+bool yb_tiercompiler::input()
+{
     std::uint32_t offset = entry().end;
+    const yb_lexentry* first = entryat(offset);
+    if (!first)
+        return false;
+    yb_cread& in = s.u.read;
+    in.tochannel = !first->name && first->kind == lex_sharp;
+    if (in.tochannel) {
+        const yb_exprrecord* number = recordat(first->end);
+        if (!number || !expression(*number, 1, &in.channel) || in.channel.type == isa_string)
+            return false;
+        offset = number->end;
+    }
+    in.from = offset;
+    s.kind = yb_ckind::input;
+    return targetlist(offset);
+}
+
+bool yb_tiercompiler::targetlist(std::uint32_t offset)
+{
     for (;;) {
         const yb_lexentry* e = entryat(offset);
         if (!e)
@@ -954,7 +983,6 @@ bool yb_tiercompiler::read()
     }
     if (targets.empty())
         return false;
-    s.kind = yb_ckind::read;
     s.u.read.count = static_cast<std::uint8_t>(targets.size());
     s.resume[0] = offset;
     return true;
@@ -1080,10 +1108,11 @@ void yb_tiercompiler::storeitems(const yb_cstatement* old, std::uint32_t codebas
     s.u.print.firstitem = placein(program.printitems, fits, fits ? old->u.print.firstitem : 0, items);
 }
 
-// A READ's targets into the program's list.
+// The targets of a READ or INPUT into the program's list.
 void yb_tiercompiler::storetargets(const yb_cstatement* old)
 {
-    bool fits = old && old->kind == yb_ckind::read && old->u.read.count >= targets.size();
+    bool fits = old && (old->kind == yb_ckind::read || old->kind == yb_ckind::input) &&
+                old->u.read.count >= targets.size();
     s.u.read.first = placein(program.readtargets, fits, fits ? old->u.read.first : 0, targets);
 }
 
@@ -1121,7 +1150,7 @@ std::uint32_t yb_tiercompiler::store()
         base = old->codefirst;
     if (s.kind == yb_ckind::print)
         storeitems(old, base);
-    if (s.kind == yb_ckind::read)
+    if (s.kind == yb_ckind::read || s.kind == yb_ckind::input)
         storetargets(old);
     if (base == program.code.size())
         program.code.insert(program.code.end(), code.begin(), code.end());

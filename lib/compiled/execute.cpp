@@ -2,6 +2,8 @@
 // statement after it; the lexer is brought back only where the chain ends.
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "../interpreter/ybasic.h"
@@ -547,6 +549,7 @@ public:
         case yb_ckind::close: return close(s.u.files);
         case yb_ckind::kill: return kill(s.u.files);
         case yb_ckind::open: return open(s.u.open);
+        case yb_ckind::input: return input(s);
         default: return onward;
         }
     }
@@ -595,17 +598,58 @@ public:
         return onward;
     }
 
-    // READ: each item read by the DATA pool's lexer as the text path reads
-    // it, into the target's holder.  The first item read is an effect: from
-    // there on an error is the statement's own, raised with the lexer on the
-    // name whose item failed.  Past the last item the rest of the list is
-    // passed over, as the text passes it.
+    // READ: each item read by the DATA pool's lexer, into the target's
+    // holder.  The first item read is an effect: from there on an error is
+    // the statement's own, raised with the lexer on the name whose item
+    // failed.
     [[gnu::noinline]] outcome read(const yb_cstatement& s)
     {
-        yb_lex& source = basic.lexdata;
-        const yb_creadtarget* targets = program.readtargets.data() + s.u.read.first;
         raising = true;
-        for (unsigned k = 0; k < s.u.read.count; ++k) {
+        readinto(basic.lexdata, s.u.read);
+        raising = false;
+        return onward;
+    }
+
+    // INPUT: from the console, or from a channel through a lexer of its own
+    // as the text reads it (one opened for output has nothing to read and
+    // is left failed).  The first lexeme read is an effect: from there on
+    // an error is the statement's own.  A console whose host adds input as
+    // it comes (the run then waits for it) is left to the text path.
+    [[gnu::noinline]] outcome input(const yb_cstatement& s)
+    {
+        const yb_cread& in = s.u.read;
+        yb_lex* source = &basic.lexinput;
+        std::optional<yb_lex> channellexer;
+        std::optional<std::istringstream> nothing;
+        if (in.tochannel) {
+            yb_filechannel* channel = basic.getchannel(number(in.channel));
+            if (!channel)
+                return giveup;
+            channellexer.emplace(nullptr, &basic);
+            if (channel->output) {
+                channel->setstate(std::ios_base::eofbit | std::ios_base::failbit);
+                nothing.emplace();
+            }
+            channellexer->setin(nothing ? static_cast<std::istream*>(&*nothing) : channel);
+            source = &*channellexer;
+        } else if (basic.inputwait && source->in) {
+            return giveup;
+        }
+        raising = true;
+        raisingat = in.from;
+        source->get_lex();
+        readinto(*source, in);
+        raising = false;
+        return onward;
+    }
+
+    // Each target's item read by the source's lexer as the text reads it.
+    // Past the last item the rest of the list is passed over, as the text
+    // passes it.
+    void readinto(yb_lex& source, const yb_cread& r)
+    {
+        const yb_creadtarget* targets = program.readtargets.data() + r.first;
+        for (unsigned k = 0; k < r.count; ++k) {
             raisingat = targets[k].at;
             if (source.gettype() == lex_comma || source.gettype() == lex_eol)
                 source.get_lex();
@@ -616,8 +660,6 @@ public:
             targets[k].holder->asg(&value);
             source.keepterminated(targets[k].holder);
         }
-        raising = false;
-        return onward;
     }
 
     // RESTORE: the DATA pool's lexer back on its first item, as the text

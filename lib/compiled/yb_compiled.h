@@ -11,8 +11,8 @@
 //   variables resolved to their value slots, literals converted, every
 //   operation typed, jumps resolved to offsets, the pure built-ins and the
 //   host's functions called directly.  A statement the tier does not know
-//   (INPUT, DIM, READ into elements) is not translated and always runs from
-//   its text.  The compiled statements live beside the lexeme cache, in the
+//   (DIM, READ or INPUT into elements) is not translated and always runs
+//   from its text.  The compiled statements live beside the lexeme cache, in the
 //   interpreter, and hold for the cache's present text only.
 // - A chain of compiled statements then runs back to back, each naming the
 //   statement that follows it.  The lexer stands still meanwhile; when the
@@ -52,7 +52,7 @@ class yb_ybasic;
 // The bounds of compiled code, for the compiler and the chain alike: slots
 // of a statement's operand stack (every expression of it, and the values
 // it keeps there meanwhile), arguments of a call, items of a PRINT, targets
-// of a READ, texts a statement makes (joined strings, the results of calls).  A statement the
+// of a READ or INPUT, texts a statement makes (joined strings, the results of calls).  A statement the
 // compiler finds beyond them runs from its text; a statement that makes
 // more texts than the bound gives up and runs from its text.
 const unsigned yb_cmaxdepth = 16;
@@ -199,17 +199,23 @@ struct yb_cprint {
     bool newline;
 };
 
-// READ into scalars: its targets (in the program's list), each the
-// variable's holder and where its name begins (where the text path stands
-// while it reads that item).
+// READ and INPUT into scalars: their targets (in the program's list), each
+// the variable's holder and where its name begins (where the text path
+// stands while it reads that item).
 struct yb_creadtarget {
     yb_holder* holder;
     std::uint32_t at;
 };
 
+// READ and INPUT: their targets in the program's list; INPUT # the
+// channel's number; INPUT where the text path stands while it reads the
+// first lexeme of its input.
 struct yb_cread {
     std::uint32_t first;
+    std::uint32_t from;
     std::uint8_t count;
+    bool tochannel;
+    yb_cexpr channel;
 };
 
 // CLOSE (count 0: every channel) and KILL: the channel numbers or file
@@ -232,7 +238,7 @@ struct yb_copen {
 
 enum class yb_ckind : std::uint8_t {
     assign, branch, loop, next, jump, gosub, ret, pass, print, read, restore,
-    end, stop, close, kill, open
+    end, stop, close, kill, open, input
 };
 
 struct yb_cstatement {
@@ -295,6 +301,10 @@ void yb_eachexpr(yb_cstatement& s, F f)
     case yb_ckind::print:
         if (s.u.print.tochannel)
             f(s.u.print.channel);
+        break;
+    case yb_ckind::input:
+        if (s.u.read.tochannel)
+            f(s.u.read.channel);
         break;
     case yb_ckind::close:
     case yb_ckind::kill:

@@ -117,6 +117,13 @@ const iocase cases[] = {
      "T$ = \"\"\nFOR I% = 1 TO 3\nIF I% = 3 THEN T$ = \".deny\"\nOPEN \"@\" + T$ FOR OUTPUT AS FILE #1\nPRINT #1, I%\n"
      "S = S + I%\nNEXT I%\n",
      "", "error 92 S=3"},
+    {"console input of two values, a bad lexeme in the third line",
+     "FOR I% = 1 TO 4\nINPUT N, S\nPRINT I%; N; S\nNEXT I%\n", "1, 2\n3\n4\n5, \"x\n7, 8\n", "error"},
+    {"INPUT # from a channel opened for output, and of two values a line",
+     "OPEN \"@\" FOR OUTPUT AS FILE #1\nFOR I% = 1 TO 3\nPRINT #1, I%; \",\"; I% * 3\nNEXT I%\n"
+     "FOR I% = 1 TO 2\nINPUT #1, N\nS = S + 1\nNEXT I%\nCLOSE\nOPEN \"@\" FOR INPUT AS FILE #2\nFOR I% = 1 TO 4\nINPUT #2, N, T\nS = S + N * T\n"
+     "PRINT I%; S\nNEXT I%\n",
+     "", "S=71"},
     {"STOP forgetting the variables part way, then END",
      "FOR I% = 1 TO 3\nS = S + I%\nNEXT I%\nPRINT S\nSTOP\nN = 5\nS = S + N\nPRINT S; N\nEND\nN = 9\n",
      "", "stop 2 S=0.000000 N=0.000000 at 'PRINT S; N'; "},
