@@ -123,6 +123,7 @@ bool infallible(const yb_cinstr& i)
     case yb_cinstr::addfv:
     case yb_cinstr::subfv:
     case yb_cinstr::mulfv:
+    case yb_cinstr::toindex:
     case yb_cinstr::pushstr:
     case yb_cinstr::loadstr:
     case yb_cinstr::lenstr:
@@ -255,6 +256,7 @@ private:
     bool read();
     bool input();
     bool targetlist(std::uint32_t offset);
+    bool readelement(const yb_lexentry& name);
     bool close();
     bool kill();
     bool open();
@@ -263,7 +265,7 @@ private:
     std::uint32_t store();
     void storeitems(const yb_cstatement* old, std::uint32_t codebase);
     void storehosts(const yb_cstatement* old, std::uint32_t codebase);
-    void storetargets(const yb_cstatement* old);
+    void storetargets(const yb_cstatement* old, std::uint32_t codebase);
 };
 
 // The record of the expression whose first lexeme begins at offset, when it
@@ -963,6 +965,26 @@ bool yb_tiercompiler::input()
     return targetlist(offset);
 }
 
+// An element of a one-dimensional array read into: its index is evaluated
+// once the statement has had an effect, so it must be an expression that
+// cannot fail; the selection itself fails as the text's does.
+bool yb_tiercompiler::readelement(const yb_lexentry& name)
+{
+    yb_vararray* array = name.foundarray;
+    const yb_exprrecord* index = valid(name.indexlist);
+    unsigned dims;
+    array->getsize(&dims);
+    yb_creadtarget t{nullptr, 0, array, {}};
+    if (!index || index->count != 1 || dims != 1 || !expression(*index, 1, &t.index, true))
+        return false;
+    for (std::size_t k = t.index.first; k < code.size(); ++k)
+        if (!infallible(code[k]))
+            return false;
+    t.at = index->end;
+    targets.push_back(t);
+    return true;
+}
+
 bool yb_tiercompiler::targetlist(std::uint32_t offset)
 {
     for (;;) {
@@ -975,10 +997,20 @@ bool yb_tiercompiler::targetlist(std::uint32_t offset)
         }
         if (statementend(e))
             break;
-        if (!e->name || e->generation != basic.tablegeneration || e->classified != lex_variable ||
-            targets.size() == yb_cmaxreadtargets)
+        if (!e->name || e->generation != basic.tablegeneration || targets.size() == yb_cmaxreadtargets)
             return false;
-        targets.push_back(yb_creadtarget{e->foundvar->get(), offset});
+        if (e->classified == lex_array) {
+            if (!readelement(*e))
+                return false;
+            offset = targets.back().at;
+            e = entryat(offset);
+            if (!e)
+                return false;
+        } else if (e->classified == lex_variable) {
+            targets.push_back(yb_creadtarget{e->foundvar->get(), offset, nullptr, {}});
+        } else {
+            return false;
+        }
         offset = e->end;
     }
     if (targets.empty())
@@ -1109,8 +1141,11 @@ void yb_tiercompiler::storeitems(const yb_cstatement* old, std::uint32_t codebas
 }
 
 // The targets of a READ or INPUT into the program's list.
-void yb_tiercompiler::storetargets(const yb_cstatement* old)
+void yb_tiercompiler::storetargets(const yb_cstatement* old, std::uint32_t codebase)
 {
+    for (yb_creadtarget& t : targets)
+        if (t.array)
+            t.index.first += codebase;
     bool fits = old && (old->kind == yb_ckind::read || old->kind == yb_ckind::input) &&
                 old->u.read.count >= targets.size();
     s.u.read.first = placein(program.readtargets, fits, fits ? old->u.read.first : 0, targets);
@@ -1151,7 +1186,7 @@ std::uint32_t yb_tiercompiler::store()
     if (s.kind == yb_ckind::print)
         storeitems(old, base);
     if (s.kind == yb_ckind::read || s.kind == yb_ckind::input)
-        storetargets(old);
+        storetargets(old, base);
     if (base == program.code.size())
         program.code.insert(program.code.end(), code.begin(), code.end());
     else

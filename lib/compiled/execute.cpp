@@ -650,16 +650,33 @@ public:
     {
         const yb_creadtarget* targets = program.readtargets.data() + r.first;
         for (unsigned k = 0; k < r.count; ++k) {
-            raisingat = targets[k].at;
+            const yb_creadtarget& t = targets[k];
+            raisingat = t.at;
+            yb_holder* target = t.array ? select(t) : t.holder;
             if (source.gettype() == lex_comma || source.gettype() == lex_eol)
                 source.get_lex();
             if (source.gettype() == lex_endfile)
                 break;
             yb_holder value;
             source.expr(&value);
-            targets[k].holder->asg(&value);
-            source.keepterminated(targets[k].holder);
+            target->asg(&value);
+            source.keepterminated(target);
         }
+    }
+
+    // The element a target names, selected as the text selects it: an index
+    // below 1 is error 29, the rest the selection's own errors.
+    yb_holder* select(const yb_creadtarget& t)
+    {
+        slot stack[yb_cmaxdepth];
+        slot* sp = stack;
+        run(t.index, sp);
+        unsigned index, linear;
+        if (!yb_vararray::index(stack[0].i, &index))
+            yb_errorgeneration(yb_err29);
+        if (unsigned code = t.array->find(&index, 1, &linear))
+            yb_errorgeneration(code);
+        return t.array->select(linear);
     }
 
     // RESTORE: the DATA pool's lexer back on its first item, as the text

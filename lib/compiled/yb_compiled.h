@@ -11,8 +11,7 @@
 //   variables resolved to their value slots, literals converted, every
 //   operation typed, jumps resolved to offsets, the pure built-ins and the
 //   host's functions called directly.  A statement the tier does not know
-//   (DIM, READ or INPUT into elements) is not translated and always runs
-//   from its text.  The compiled statements live beside the lexeme cache, in the
+//   (DIM) is not translated and always runs from its text.  The compiled statements live beside the lexeme cache, in the
 //   interpreter, and hold for the cache's present text only.
 // - A chain of compiled statements then runs back to back, each naming the
 //   statement that follows it.  The lexer stands still meanwhile; when the
@@ -199,12 +198,17 @@ struct yb_cprint {
     bool newline;
 };
 
-// READ and INPUT into scalars: their targets (in the program's list), each
-// the variable's holder and where its name begins (where the text path
-// stands while it reads that item).
+// READ and INPUT: their targets (in the program's list), each a scalar's
+// holder and where its name begins (where the text path stands while it
+// reads that item), or an element.
 struct yb_creadtarget {
-    yb_holder* holder;
+    yb_holder* holder;     // a scalar's, null for an element
     std::uint32_t at;
+    // An element of a one-dimensional array: its index (an expression that
+    // cannot fail), selected before the item is read as the text selects
+    // it; at is then where its closing parenthesis begins.
+    yb_vararray* array;
+    yb_cexpr index;
 };
 
 // READ and INPUT: their targets in the program's list; INPUT # the
