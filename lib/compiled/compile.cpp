@@ -134,6 +134,59 @@ bool infallible(const yb_cinstr& i)
     }
 }
 
+// Whether a host function's call would find a view of a variable's text on
+// the stack below its arguments: the function may change that variable,
+// which frees the text viewed.  Its own arguments are copied before it is
+// called.  The statement's expressions run one after another on one stack.
+bool viewsacrosscall(const std::vector<yb_cinstr>& code)
+{
+    bool view[yb_cmaxdepth];
+    unsigned depth = 0;
+    for (const yb_cinstr& i : code) {
+        unsigned pops;
+        switch (i.op) {
+        case yb_cinstr::pushint:
+        case yb_cinstr::pushfloat:
+        case yb_cinstr::pushstr:
+        case yb_cinstr::loadint:
+        case yb_cinstr::loadfloat:
+        case yb_cinstr::loadstr: pops = 0; break;
+        case yb_cinstr::callhostfloat:
+        case yb_cinstr::callhostint:
+        case yb_cinstr::callhoststr:
+            for (unsigned k = 0; k + i.count < depth; ++k)
+                if (view[k])
+                    return true;
+            pops = i.count;
+            break;
+        case yb_cinstr::elemint:
+        case yb_cinstr::elemfloat:
+        case yb_cinstr::elemstr:
+        case yb_cinstr::callfloat:
+        case yb_cinstr::callint:
+        case yb_cinstr::callstr: pops = i.count; break;
+        case yb_cinstr::addi:
+        case yb_cinstr::subi:
+        case yb_cinstr::muli:
+        case yb_cinstr::divi:
+        case yb_cinstr::powi:
+        case yb_cinstr::addf:
+        case yb_cinstr::subf:
+        case yb_cinstr::mulf:
+        case yb_cinstr::divf:
+        case yb_cinstr::powf:
+        case yb_cinstr::concat: pops = 2; break;
+        // The rest change numbers in place, or give LEN% of the top text.
+        default: pops = 1;
+        }
+        if (pops > depth || depth - pops == yb_cmaxdepth)
+            return true;
+        depth -= pops;
+        view[depth++] = i.op == yb_cinstr::loadstr || i.op == yb_cinstr::elemstr;
+    }
+    return false;
+}
+
 // Whether the instruction reads the scalar slot (or calls a function).
 bool reads(const yb_cinstr& i, const void* slot)
 {
@@ -549,6 +602,8 @@ bool yb_tiercompiler::hostcall(yb_cinstr& instr, yb_userfun* fun, const yb_lexen
 // so that none finds its room taken.
 bool yb_tiercompiler::callsfinal() const
 {
+    if (viewsacrosscall(code))
+        return false;
     std::size_t k = 0;
     unsigned texts = 0;
     for (; k < code.size() && !code[k].callshost(); ++k)
@@ -1063,13 +1118,20 @@ bool yb_tiercompiler::close()
     return true;
 }
 
-// KILL with a list of file names, as CLOSE reads its numbers.
+// KILL with a list of file names, as CLOSE reads its numbers.  Each name
+// is made just before its file is removed, as the text makes it (the
+// host's policy, asked for each file, may change a variable a later name
+// comes from): a name after the first must be one that cannot fail.
 bool yb_tiercompiler::kill()
 {
     std::uint32_t offset = entry().end;
     for (;;) {
+        std::size_t from = code.size();
         if (!fileitem(offset, true))
             return false;
+        for (std::size_t k = from; k < code.size() && s.u.files.count > 1; ++k)
+            if (!infallible(code[k]))
+                return false;
         offset = s.u.files.end[s.u.files.count - 1];
         const yb_lexentry* e = entryat(offset);
         if (!e)

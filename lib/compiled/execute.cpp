@@ -720,20 +720,20 @@ public:
         return onward;
     }
 
-    // KILL: every name first, copied (the host's policy, asked for each
-    // one, may change the variables they come from); then each is removed
-    // as the text removes it.  The first removal is an effect: a denial
-    // from there on is the statement's own.
+    // KILL: each name made and copied just before its file is removed, as
+    // the text removes it (the host's policy, asked for each file, may
+    // change the variables the names come from).  From the first name on,
+    // a failure is the statement's own; a later name cannot fail.
     [[gnu::noinline]] outcome kill(const yb_cfiles& f)
     {
-        std::string names[yb_cmaxfileitems];
-        for (unsigned k = 0; k < f.count; ++k)
-            names[k] = text(f.value[k]);
+        std::string name = text(f.value[0]);
         raising = true;
         for (unsigned k = 0; k < f.count; ++k) {
             raisingat = f.end[k];
-            if (names[k].size() < yb_maxlengthstring)
-                basic.removefile(basic.permitfile(names[k], yb_fileremove));
+            if (k > 0)
+                name = text(f.value[k]);
+            if (name.size() < yb_maxlengthstring)
+                basic.removefile(basic.permitfile(name, yb_fileremove));
         }
         raising = false;
         return onward;

@@ -103,6 +103,15 @@ char* keeping(yb_ybasic*, const char* texts, const unsigned* fp, const unsigned*
     return &text[0];
 }
 
+// Writes B$ (a text freed and made anew) and answers "abc".
+char* setting(yb_ybasic* basic, const char* texts, const unsigned* fp, const unsigned* ip, const unsigned* sp,
+              const float* fv, const int* iv, const char* sv)
+{
+    note("SET", texts, fp, ip, sp, fv, iv, sv);
+    basic->writevar("B$", ("changed" + std::to_string(++calls)).c_str());
+    return const_cast<char*>("abc");
+}
+
 class session {
 public:
     enum kind { compiled, text, plain };
@@ -115,6 +124,7 @@ public:
         basic.setuserfunint("STEP%", stepping);
         basic.setuserfunstring("NAME$", naming, 0);
         basic.setuserfunstring("KEEP$", keeping, 1);
+        basic.setuserfunstring("SET$", setting, 1);
         seen.clear();
         calls = 0;
     }
@@ -180,6 +190,10 @@ const hostcase cases[] = {
      14, 2, "error 42 X=21.000000 Y%=1 T$=call13(6)"},
     {"a text function that returns no text",
      "FOR I% = 1 TO 7\nT$ = NAME$(5 - I%)\nNEXT I%\n", 0, 2, "error 89"},
+    {"a variable's text read before a call that changes the variable",
+     "FOR I% = 1 TO 4\nB$ = \"abc\"\nIF B$ = SET$(0) THEN Y% = Y% + 1\nB$ = \"abc\"\nT$ = NAME$(B$, SET$(I%))\n"
+     "NEXT I%\n",
+     0, 1, "Y%=4 T$=call12"},
     {"a text the function keeps, cut to a string's length",
      "FOR I% = 1 TO 3\nT$ = KEEP$(T$)\nY% = Y% + LEN%(KEEP$())\nNEXT I%\nPRINT LEN%(T$); Y%\n", 0, 1,
      "out '409512285"},

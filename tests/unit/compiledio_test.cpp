@@ -24,12 +24,21 @@ struct iocase {
 
 std::string folder() { return ::testing::TempDir(); }
 
-// The host's policy: a name ending in ".deny" is refused.
-bool notdenied(const char* name, yb_fileaccess, std::string&)
-{
-    std::string text(name);
-    return text.size() < 5 || text.compare(text.size() - 5, 5, ".deny") != 0;
-}
+// The host's policy: a name ending in ".deny" is refused.  It notes the
+// names it is asked about and writes "p" and the count of its calls to P$,
+// so that a name taken from P$ shows when it was taken.
+struct policy {
+    std::string* asked;
+    int* calls;
+    yb_ybasic* basic;
+    bool operator()(const char* name, yb_fileaccess, std::string&) const
+    {
+        std::string text(name);
+        *asked += text.substr(text.find_last_of('/') + 1) + " ";
+        basic->writevar("P$", ("p" + std::to_string(++*calls)).c_str());
+        return text.size() < 5 || text.compare(text.size() - 5, 5, ".deny") != 0;
+    }
+};
 
 std::string withfiles(const char* program)
 {
@@ -54,7 +63,9 @@ std::string trace(const iocase& c, bool compiled)
     std::istringstream in(c.input);
     yb_ybasic basic(nullptr, &out, &in);
     basic.setcompiled(compiled);
-    basic.setfilepolicy(notdenied);
+    std::string asked;
+    int calls = 0;
+    basic.setfilepolicy(policy{&asked, &calls, &basic});
     basic.load(&program, 1);
     std::string t;
     for (int k = 0; k < 3; ++k) {
@@ -74,7 +85,7 @@ std::string trace(const iocase& c, bool compiled)
     std::ostringstream text;
     text << file.rdbuf();
     std::remove(path.c_str());
-    return t + "output '" + out.str() + "' file '" + text.str() + "'";
+    return t + "output '" + out.str() + "' file '" + text.str() + "' asked '" + asked + "'";
 }
 
 const iocase cases[] = {
@@ -109,6 +120,9 @@ const iocase cases[] = {
      "FOR I% = 1 TO 3\nOPEN \"@\" FOR OUTPUT AS FILE #1\nPRINT #1, I%\nCLOSE\nS = S + I%\nT$ = \"\"\n"
      "IF I% = 3 THEN T$ = \".deny\"\nKILL \"@\", \"x\" + T$\nNEXT I%\n",
      "", "error 92 S=6"},
+    {"KILL of names made as the files before them are removed",
+     "P$ = \"p\"\nFOR I% = 1 TO 3\nS = S + I%\nKILL \"a\" + P$, P$, P$\nNEXT I%\n", "",
+     "asked 'ap p1 p2 ap3 p4 p5 ap6 p7 p8 '"},
     {"CLOSE of two channels, the second number failing",
      "FOR I% = 1 TO 3\nOPEN \"@\" FOR OUTPUT AS FILE #1\nOPEN \"/dev/null\" FOR OUTPUT AS FILE #2\n"
      "PRINT #1, I%\nS = S + I%\nCLOSE #1, 2 / (2 - I%)\nNEXT I%\n",
