@@ -305,6 +305,11 @@ private:
     bool loop();
     bool textis(const yb_lexentry* e, const yb_keyword& keyword) const;
     bool jump(bool gosub);
+    bool jumpto();
+    bool gosub();
+    bool rem();
+    bool elsepart();
+    bool ret();
     bool print();
     bool read();
     bool input();
@@ -661,60 +666,70 @@ std::uint32_t yb_tiercompiler::build()
 
 bool yb_tiercompiler::keyword()
 {
+    // The keywords whose statement is only its keyword: the text goes on right
+    // behind it.
+    static const struct {
+        yb_handler handler;
+        yb_ckind kind;
+    } wordonly[] = {
+        {&yb_lex::op_let, yb_ckind::pass},   {&yb_lex::op_restore, yb_ckind::restore},
+        {&yb_lex::op_end, yb_ckind::end},    {&yb_lex::op_stop, yb_ckind::stop},
+    };
+
+    // The keywords whose statement the compiler reads further.
+    static const struct {
+        yb_handler handler;
+        bool (yb_tiercompiler::*build)();
+    } builders[] = {
+        {&yb_lex::op_if, &yb_tiercompiler::branch}, {&yb_lex::op_next, &yb_tiercompiler::next},
+        {&yb_lex::op_for, &yb_tiercompiler::loop},  {&yb_lex::op_goto, &yb_tiercompiler::jumpto},
+        {&yb_lex::op_gosub, &yb_tiercompiler::gosub}, {&yb_lex::op_print, &yb_tiercompiler::print},
+        {&yb_lex::op_read, &yb_tiercompiler::read}, {&yb_lex::op_input, &yb_tiercompiler::input},
+        {&yb_lex::op_close, &yb_tiercompiler::close}, {&yb_lex::op_kill, &yb_tiercompiler::kill},
+        {&yb_lex::op_open, &yb_tiercompiler::open},  {&yb_lex::op_rem, &yb_tiercompiler::rem},
+        {&yb_lex::op_else, &yb_tiercompiler::elsepart}, {&yb_lex::op_return, &yb_tiercompiler::ret},
+    };
     yb_operator* op = entry().foundoperator;
     s.keyword = op;
     yb_handler h = op->handler;
-    std::uint32_t after = entry().end;
-    if (h == &yb_lex::op_let) {
-        s.kind = yb_ckind::pass;
-        s.resume[0] = after;
-        return true;
-    }
-    if (h == &yb_lex::op_rem) {
-        s.kind = yb_ckind::pass;
-        return lineend(after, &s.resume[0]);
-    }
-    if (h == &yb_lex::op_else) {
-        s.kind = yb_ckind::pass;
-        std::size_t end;
-        if (!cache.findskip(after, yb_lexcache::skipelse, &end))
-            return false;
-        s.resume[0] = static_cast<std::uint32_t>(end);
-        return true;
-    }
-    if (h == &yb_lex::op_return) {
-        s.kind = yb_ckind::ret;
-        return true;
-    }
-    if (h == &yb_lex::op_if)
-        return branch();
-    if (h == &yb_lex::op_next)
-        return next();
-    if (h == &yb_lex::op_for)
-        return loop();
-    if (h == &yb_lex::op_goto)
-        return jump(false);
-    if (h == &yb_lex::op_gosub)
-        return jump(true);
-    if (h == &yb_lex::op_print)
-        return print();
-    if (h == &yb_lex::op_read)
-        return read();
-    if (h == &yb_lex::op_input)
-        return input();
-    if (h == &yb_lex::op_restore || h == &yb_lex::op_end || h == &yb_lex::op_stop) {
-        s.kind = h == &yb_lex::op_restore ? yb_ckind::restore : h == &yb_lex::op_end ? yb_ckind::end : yb_ckind::stop;
-        s.resume[0] = after;
-        return true;
-    }
-    if (h == &yb_lex::op_close)
-        return close();
-    if (h == &yb_lex::op_kill)
-        return kill();
-    if (h == &yb_lex::op_open)
-        return open();
+    for (const auto& w : wordonly)
+        if (h == w.handler) {
+            s.kind = w.kind;
+            s.resume[0] = entry().end;
+            return true;
+        }
+    for (const auto& b : builders)
+        if (h == b.handler)
+            return (this->*b.build)();
     return false;
 }
+
+// REM passes over the rest of its line.
+bool yb_tiercompiler::rem()
+{
+    s.kind = yb_ckind::pass;
+    return lineend(entry().end, &s.resume[0]);
+}
+
+// ELSE, reached from the block before it, passes over its own block.
+bool yb_tiercompiler::elsepart()
+{
+    s.kind = yb_ckind::pass;
+    std::size_t end;
+    if (!cache.findskip(entry().end, yb_lexcache::skipelse, &end))
+        return false;
+    s.resume[0] = static_cast<std::uint32_t>(end);
+    return true;
+}
+
+bool yb_tiercompiler::ret()
+{
+    s.kind = yb_ckind::ret;
+    return true;
+}
+
+bool yb_tiercompiler::jumpto() { return jump(false); }
+bool yb_tiercompiler::gosub() { return jump(true); }
 
 // X = expression.
 bool yb_tiercompiler::assignment()
