@@ -250,7 +250,8 @@ private:
     std::vector<yb_cprintitem> items;
     std::vector<yb_creadtarget> targets;
     // Host functions may be called only where nothing can fail after them:
-    // the value of an assignment to a scalar, an IF's condition.
+    // the value of an assignment to a scalar, an IF's condition, the first
+    // item of a PRINT to the console.
     bool hostallowed = false;
     std::vector<yb_chostcall> hosts;
 
@@ -991,12 +992,17 @@ bool yb_tiercompiler::print()
             s.u.print.newline = !separated;
             s.u.print.count = static_cast<std::uint8_t>(items.size());
             s.resume[0] = offset;
-            return true;
+            return !s.callshost || callsfinal();
         }
         const yb_exprrecord* value = recordat(offset);
         if (!value || items.size() == yb_cmaxprintitems)
             return false;
         yb_cprintitem item{};
+        // The values are all made before the first is written, where the
+        // text writes each before it makes the next: a host function, which
+        // may write to the console itself, is called only in the first item
+        // of a PRINT to the console, with nothing written before it.
+        hostallowed = items.empty() && tabs == 0 && !s.u.print.tochannel;
         if (!expression(*value, 1, &item.value))
             return false;
         item.tabs = static_cast<std::uint8_t>(tabs);

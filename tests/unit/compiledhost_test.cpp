@@ -103,6 +103,18 @@ char* keeping(yb_ybasic*, const char* texts, const unsigned* fp, const unsigned*
     return &text[0];
 }
 
+// Writes "<n>" to the console itself and answers n.
+std::ostream* console = nullptr;
+int echoing(yb_ybasic*, const char* texts, const unsigned* fp, const unsigned* ip, const unsigned* sp,
+            const float* fv, const int* iv, const char* sv)
+{
+    note("ECHO", texts, fp, ip, sp, fv, iv, sv);
+    *console << '<' << ++calls << '>';
+    if (calls == failat)
+        throw yb_err(42);
+    return calls;
+}
+
 // Writes B$ (a text freed and made anew) and answers "abc".
 char* setting(yb_ybasic* basic, const char* texts, const unsigned* fp, const unsigned* ip, const unsigned* sp,
               const float* fv, const int* iv, const char* sv)
@@ -125,6 +137,8 @@ public:
         basic.setuserfunstring("NAME$", naming, 0);
         basic.setuserfunstring("KEEP$", keeping, 1);
         basic.setuserfunstring("SET$", setting, 1);
+        basic.setuserfunint("ECHO%", echoing);
+        console = &out;
         seen.clear();
         calls = 0;
     }
@@ -194,6 +208,10 @@ const hostcase cases[] = {
      "FOR I% = 1 TO 4\nB$ = \"abc\"\nIF B$ = SET$(0) THEN Y% = Y% + 1\nB$ = \"abc\"\nT$ = NAME$(B$, SET$(I%))\n"
      "NEXT I%\n",
      0, 1, "Y%=4 T$=call12"},
+    {"calls in PRINT, the function writing to the console too, an error at the 11th call",
+     "B$ = \"b\"\nFOR I% = 1 TO 6\nPRINT ECHO%(I%) * 2; B$; I%\nPRINT NAME$(I%); \"-\";\nPRINT , ECHO%(0)\n"
+     "PRINT I%, ECHO%(1)\nNEXT I%\n",
+     11, 2, "out '<1>2b1\ncall2-\t<3>3\n1\t<4>4\n<5>10b2\n"},
     {"a text the function keeps, cut to a string's length",
      "FOR I% = 1 TO 3\nT$ = KEEP$(T$)\nY% = Y% + LEN%(KEEP$())\nNEXT I%\nPRINT LEN%(T$); Y%\n", 0, 1,
      "out '409512285"},
