@@ -31,8 +31,10 @@ struct slot {
 // the text path runs the statement instead and raises any error where the
 // text raises it.  unlearnt: it gave up for a resume it does not know yet;
 // it is compiled again once the text path has run it.
-// last: the statement ran and the chain ends behind it (END).
-enum outcome : int { onward = 0, otherwise = 1, giveup, unlearnt, last };
+// last: the statement ran and the chain ends behind it (END).  returned: a
+// RETURN ran; the chain goes on where its GOSUB was.  The outcomes past
+// otherwise are rare, and the chain tests for them all at once.
+enum outcome : int { onward = 0, otherwise = 1, giveup, unlearnt, last, returned };
 
 // Where a statement gives up deep inside an expression (a division by zero,
 // an index out of range, a built-in that fails, no room for a text), it
@@ -42,16 +44,27 @@ struct guard {};
 
 // The element the int indices on top of the stack select, or null where the
 // text path raises an error.  Out of line: the evaluation loop keeps its
-// registers.
+// registers.  One and two indices, the common counts, have the selection
+// unrolled.
+template <unsigned count>
+yb_holder* element(yb_vararray* array, const slot* indices)
+{
+    unsigned values[count];
+    unsigned linear;
+    for (unsigned k = 0; k < count; ++k)
+        if (!yb_vararray::index(indices[k].i, &values[k]))
+            return nullptr;
+    return array->find(values, count, &linear) == 0 ? array->select(linear) : nullptr;
+}
+
 [[gnu::noinline]] yb_holder* element(yb_vararray* array, const slot* indices, unsigned count)
 {
+    if (count == 1)
+        return element<1>(array, indices);
+    if (count == 2)
+        return element<2>(array, indices);
     unsigned values[yb_maxarraydimention];
     unsigned linear;
-    if (count == 1) {
-        if (!yb_vararray::index(indices[0].i, &values[0]) || array->find(values, 1, &linear) != 0)
-            return nullptr;
-        return array->select(linear);
-    }
     for (unsigned k = 0; k < count; ++k)
         if (!yb_vararray::index(indices[k].i, &values[k]))
             return nullptr;
@@ -194,7 +207,15 @@ public:
             case yb_cinstr::mulfv: sp[-1].f = sp[-1].f * *ip->arg.pf; break;
             case yb_cinstr::divfv: sp[-1].f = divide(sp[-1].f, *ip->arg.pf); break;
             case yb_cinstr::concat: --sp; join(sp[-1], sp[0]); break;
-            default: sp -= ip->count; call(*ip, *sp); ++sp; break;
+            case yb_cinstr::callfloat:
+            case yb_cinstr::callint:
+            case yb_cinstr::callstr:
+            case yb_cinstr::callhostfloat:
+            case yb_cinstr::callhostint:
+            case yb_cinstr::callhoststr: sp -= ip->count; call(*ip, *sp); ++sp; break;
+            // Every code is a case above: no range check in front of the
+            // jump.
+            default: __builtin_unreachable();
             }
         }
         return sp;
@@ -504,7 +525,7 @@ public:
         if (!basic.popgosub(&pos))
             return giveup;
         *returnto = static_cast<std::uint32_t>(std::streamoff(pos));
-        return onward;
+        return returned;
     }
 
     // Runs one statement: its outcome; a guard, or an allocation that
@@ -923,6 +944,13 @@ bool yb_tier::run(yb_lex& lex)
         std::uint32_t returnto = 0;
         outcome which = c.execute(*st, &returnto, lex);
         if (which > otherwise) {
+            if (which == returned) {
+                ran = true;
+                ranone(basic, *st, counted);
+                leave = returnto;
+                s = statementat(lex, returnto);
+                continue;
+            }
             if (which == unlearnt) {
                 // Where the text goes on is not known yet: the text path
                 // runs the statement and learns it, and it is compiled again.
@@ -936,11 +964,6 @@ bool yb_tier::run(yb_lex& lex)
         }
         ran = true;
         ranone(basic, *st, counted);
-        if (st->kind == yb_ckind::ret) {
-            leave = returnto;
-            s = statementat(lex, returnto);
-            continue;
-        }
         leave = st->resume[which];
         bool hosted = st->callshost;
         std::uint32_t follow = st->follow[which];
