@@ -836,6 +836,7 @@ bool yb_tier::bind(yb_ybasic& basic, yb_cstatement& s)
     n.intstep = record->step->isA() == isa_int;
     n.intlimit = record->limit->isA() == isa_int;
     n.condition = static_cast<std::uint8_t>(record->condition);
+    n.allint = n.intcounter && n.intstep && n.intlimit;
     if (n.intstep)
         record->step->cast(&n.step.i);
     else

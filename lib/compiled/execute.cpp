@@ -436,8 +436,9 @@ public:
 
     // FOR: the values first, then the loop record, then the counter, so that
     // a failure changes nothing.  resume[0] enters the body, resume[1] passes
-    // over the loop.
-    outcome loop(const yb_cstatement& s)
+    // over the loop.  Out of line: it runs once a loop, and its frame would
+    // weigh on every statement.
+    [[gnu::noinline]] outcome loop(const yb_cstatement& s)
     {
         const yb_cfor& f = s.u.loop;
         // The start and the limit stay below the step's own stack.
@@ -461,20 +462,58 @@ public:
         outcome o = known(s, holds(f.intcounter, counter, f.limit.type == isa_int, limit, condition) ? onward : otherwise);
         if (o == unlearnt)
             return o;
-        std::unique_ptr<yb_var> limitvalue(number(f.limit.type, limit));
-        std::unique_ptr<yb_var> stepvalue(number(steptype, step));
-        std::unique_ptr<yb_forlabel> record(new yb_forlabel(*f.counter, std::streampos(std::streamoff(s.resume[0])),
-                                                            limitvalue.get(), stepvalue.get(),
-                                                            static_cast<yb_var::yb_type_if>(condition)));
-        limitvalue.release();
-        stepvalue.release();
-        basic.putfor(record.release(), f.counterhash);
+        if (!renew(s, limit, steptype, step, condition)) {
+            std::unique_ptr<yb_var> limitvalue(number(f.limit.type, limit));
+            std::unique_ptr<yb_var> stepvalue(number(steptype, step));
+            std::unique_ptr<yb_forlabel> record(new yb_forlabel(*f.counter, std::streampos(std::streamoff(s.resume[0])),
+                                                                limitvalue.get(), stepvalue.get(),
+                                                                static_cast<yb_var::yb_type_if>(condition)));
+            limitvalue.release();
+            stepvalue.release();
+            basic.putfor(record.release(), f.counterhash);
+        }
         yb_var* value = f.counter->get()->getptr();
         if (f.intcounter)
             static_cast<yb_int*>(value)->value = counter.i;
         else
             static_cast<yb_float*>(value)->value = counter.f;
         return o;
+    }
+
+    // A loop begun again whose record of the counter's name is still kept
+    // with values of the same types: the record takes the new values in
+    // place, which spares making one and freeing the old (an inner loop
+    // begins once for every turn of the loop around it).  False when
+    // there is no such record.
+    bool renew(const yb_cstatement& s, const slot& limit, std::uint8_t steptype, const slot& step, int condition)
+    {
+        const yb_cfor& f = s.u.loop;
+        yb_forlabel* kept = static_cast<yb_forlabel*>(
+            basic.findfor(yb_type_namestatic(f.counter->getdata(), f.counter->getcount()), f.counterhash));
+        if (!kept || !settable(kept->limit, f.limit.type) || !settable(kept->step, steptype))
+            return false;
+        set(kept->limit, limit);
+        set(kept->step, step);
+        kept->condition = static_cast<yb_var::yb_type_if>(condition);
+        kept->set(std::streampos(std::streamoff(s.resume[0])));
+        // The copy of the step that the text's NEXT adds is made again.
+        delete kept->work;
+        kept->work = nullptr;
+        basic.renewfor(kept);
+        return true;
+    }
+
+    static bool settable(const yb_var* v, std::uint8_t type)
+    {
+        return v->isA() == type && (type == isa_int || type == isa_float);
+    }
+
+    static void set(yb_var* v, const slot& value)
+    {
+        if (v->isA() == isa_int)
+            static_cast<yb_int*>(v)->value = value.i;
+        else
+            static_cast<yb_float*>(v)->value = value.f;
     }
 
     static yb_var* number(std::uint8_t type, const slot& v)
@@ -497,7 +536,11 @@ public:
     static outcome next(const yb_cnext& n)
     {
         bool holds;
-        if (n.intcounter) {
+        if (n.allint) {
+            int& c = *static_cast<int*>(n.counter);
+            c = yb_arith::add(c, n.step.i);
+            holds = yb_arith::relation(c, n.limit.i, n.condition);
+        } else if (n.intcounter) {
             int& c = *static_cast<int*>(n.counter);
             c = n.intstep ? yb_arith::add(c, n.step.i) : yb_floattoint(static_cast<float>(c) + n.step.f);
             holds = n.intlimit ? yb_arith::relation(c, n.limit.i, n.condition)

@@ -154,6 +154,7 @@ struct yb_cnext {
     std::uint64_t counterhash;
     void* counter;         // the counter's int or float
     bool intcounter, intstep, intlimit;
+    bool allint;           // all three ints: the common loop, tested first
     std::uint8_t condition;
     union {
         int i;

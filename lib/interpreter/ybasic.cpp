@@ -345,6 +345,12 @@ void yb_ybasic::putfor(yb_label* record, std::uint64_t hash)
     owned.release();
 }
 
+void yb_ybasic::renewfor(yb_label* record)
+{
+    ++jumpgeneration;
+    static_cast<yb_forlabel*>(record)->sequence = ++forsequence;
+}
+
 void yb_ybasic::pushgosub(std::streampos pos)
 {
     if (gosubstack.getcount() >= yb_maxgosubdepth)

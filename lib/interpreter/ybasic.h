@@ -409,6 +409,14 @@ private:
     void putfor(yb_label* record);
     // The same, with the table hash of the record's name known.
     void putfor(yb_label* record, std::uint64_t hash);
+    // The loop record kept under the counter's name, null when there is none.
+    yb_label* findfor(const yb_type_namestatic& name, std::uint64_t hash)
+    {
+        return yb_findcommon<yb_label>(yb_tablekey(name, hash), fortable);
+    }
+    // A kept loop record whose values were set again in place: it counts as
+    // a loop begun now, as a record put in its stead would.
+    void renewfor(yb_label* record);
     // Assigns the new value (owned from here on) to the target, if any.
     bool writeholder(yb_holder* target, yb_var* value);
     // Runs a host operation; an allocation that fails is error 87.
