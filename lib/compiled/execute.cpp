@@ -954,6 +954,23 @@ void yb_tier::ranone(yb_ybasic& basic, const yb_cstatement& s, bool counted)
     }
 }
 
+// The statement as it may run in the present tables: a NEXT binds the new
+// loop record that every FOR makes; any other change of its tables compiles
+// it again.  Null when it cannot run compiled.
+const yb_cstatement* yb_tier::current(yb_lex& lex, std::uint32_t s)
+{
+    yb_ybasic& basic = *lex.basic;
+    yb_compiledprogram& program = *basic.compiledcode;
+    yb_cstatement& st = program.statements[s - 1];
+    if (st.kind == yb_ckind::next && st.tables == basic.tablegeneration && bind(basic, st))
+        return &st;
+    std::uint32_t start = st.start;
+    std::uint32_t n = lex.cache->find(start);
+    if (!n || !attempt(lex, n, start))
+        return nullptr;
+    return &program.statements[s - 1];
+}
+
 bool yb_tier::run(yb_lex& lex)
 {
     if (!worthtrying(lex))
@@ -966,24 +983,19 @@ bool yb_tier::run(yb_lex& lex)
     bool ran = false;
     while (s) {
         const yb_cstatement* st = &program.statements[s - 1];
-        leave = st->start;
         if (st->tables != basic.tablegeneration || st->jumps != *st->jumpsource) {
-            // A NEXT binds the new loop record that every FOR makes; any
-            // other change of its tables compiles the statement again.
-            bool rebound = st->kind == yb_ckind::next && st->tables == basic.tablegeneration &&
-                           bind(basic, program.statements[s - 1]);
-            if (!rebound) {
-                std::uint32_t n = lex.cache->find(st->start);
-                if (!n || !attempt(lex, n, st->start))
-                    break;
-                st = &program.statements[s - 1];
+            std::uint32_t start = st->start;
+            if (!(st = current(lex, s))) {
+                leave = start;
+                break;
             }
         }
-        if (st->keyword && (st->keyword->before != flbreak_off || st->keyword->after != flbreak_off))
-            break;
         bool counted = basic.attention.load(std::memory_order_relaxed);
-        if (counted && (!basic.budget || basic.remaining == 0 || basic.interrupted.load()))
+        if ((st->keyword && (st->keyword->before != flbreak_off || st->keyword->after != flbreak_off)) ||
+            (counted && (!basic.budget || basic.remaining == 0 || basic.interrupted.load()))) {
+            leave = st->start;
             break;
+        }
         std::uint32_t returnto = 0;
         outcome which = c.execute(*st, &returnto, lex);
         if (which > otherwise) {
@@ -994,6 +1006,7 @@ bool yb_tier::run(yb_lex& lex)
                 s = statementat(lex, returnto);
                 continue;
             }
+            leave = st->start;
             if (which == unlearnt) {
                 // Where the text goes on is not known yet: the text path
                 // runs the statement and learns it, and it is compiled again.

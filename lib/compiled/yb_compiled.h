@@ -398,6 +398,7 @@ private:
     static std::uint32_t statementat(yb_lex& lex, std::uint32_t offset);
     static std::uint32_t attempt(yb_lex& lex, std::uint32_t entry, std::uint32_t offset);
     static std::uint32_t compile(yb_lex& lex, std::uint32_t entry, std::uint32_t offset);
+    [[gnu::noinline]] static const yb_cstatement* current(yb_lex& lex, std::uint32_t s);
     static bool bind(yb_ybasic& basic, yb_cstatement& s);
     static bool allowed(const yb_ybasic& basic);
     static bool worthtrying(const yb_lex& lex);
