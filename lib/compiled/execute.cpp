@@ -614,7 +614,10 @@ public:
         case yb_ckind::kill: return kill(s.u.files);
         case yb_ckind::open: return open(s.u.open);
         case yb_ckind::input: return input(s);
-        default: return onward;
+        case yb_ckind::jump:
+        case yb_ckind::pass: return onward;
+        // Every kind is a case above: no range check in front of the jump.
+        default: __builtin_unreachable();
         }
     }
 
