@@ -43,13 +43,9 @@ enum outcome : int { onward = 0, otherwise = 1, giveup, unlearnt, last, returned
 struct guard {};
 
 // The element the int indices on top of the stack select, or null where the
-// text path raises an error.  Out of line: the evaluation loop keeps its
-// registers.  One and two indices, the common counts, have the selection
-// unrolled.
-template <unsigned count>
-yb_holder* element(yb_vararray* array, const slot* indices)
+// text path raises an error; values holds the indices as unsigned.
+inline yb_holder* element(yb_vararray* array, const slot* indices, unsigned count, unsigned* values)
 {
-    unsigned values[count];
     unsigned linear;
     for (unsigned k = 0; k < count; ++k)
         if (!yb_vararray::index(indices[k].i, &values[k]))
@@ -57,18 +53,16 @@ yb_holder* element(yb_vararray* array, const slot* indices)
     return array->find(values, count, &linear) == 0 ? array->select(linear) : nullptr;
 }
 
+// The same, out of line: the evaluation loop keeps its registers.  One and
+// two indices, the common counts, have the selection unrolled.
 [[gnu::noinline]] yb_holder* element(yb_vararray* array, const slot* indices, unsigned count)
 {
-    if (count == 1)
-        return element<1>(array, indices);
-    if (count == 2)
-        return element<2>(array, indices);
     unsigned values[yb_maxarraydimention];
-    unsigned linear;
-    for (unsigned k = 0; k < count; ++k)
-        if (!yb_vararray::index(indices[k].i, &values[k]))
-            return nullptr;
-    return array->find(values, count, &linear) == 0 ? array->select(linear) : nullptr;
+    if (count == 1)
+        return element(array, indices, 1, values);
+    if (count == 2)
+        return element(array, indices, 2, values);
+    return element(array, indices, count, values);
 }
 
 void view(slot& s, const yb_type_string& text)
