@@ -8,6 +8,7 @@
 #include "../builtins/yb_builtins.h"
 #include "../interpreter/ybasic.h"
 #include "../statements/yb_forlabel.h"
+#include "../values/yb_arith.h"
 #include "yb_compiled.h"
 
 namespace {
@@ -836,7 +837,8 @@ bool yb_tier::bind(yb_ybasic& basic, yb_cstatement& s)
     n.intstep = record->step->isA() == isa_int;
     n.intlimit = record->limit->isA() == isa_int;
     n.condition = static_cast<std::uint8_t>(record->condition);
-    n.allint = n.intcounter && n.intstep && n.intlimit;
+    n.down = n.condition == yb_arith::loopcondition(true);
+    n.allint = n.intcounter && n.intstep && n.intlimit && (n.down || n.condition == yb_arith::loopcondition(false));
     if (n.intstep)
         record->step->cast(&n.step.i);
     else

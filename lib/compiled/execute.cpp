@@ -533,7 +533,8 @@ public:
         if (n.allint) {
             int& c = *static_cast<int*>(n.counter);
             c = yb_arith::add(c, n.step.i);
-            holds = yb_arith::relation(c, n.limit.i, n.condition);
+            holds = n.down ? yb_arith::relation(c, n.limit.i, yb_arith::loopcondition(true))
+                           : yb_arith::relation(c, n.limit.i, yb_arith::loopcondition(false));
         } else if (n.intcounter) {
             int& c = *static_cast<int*>(n.counter);
             c = n.intstep ? yb_arith::add(c, n.step.i) : yb_floattoint(static_cast<float>(c) + n.step.f);

@@ -154,7 +154,9 @@ struct yb_cnext {
     std::uint64_t counterhash;
     void* counter;         // the counter's int or float
     bool intcounter, intstep, intlimit;
-    bool allint;           // all three ints: the common loop, tested first
+    // All three ints and the condition one of a FOR's two (down: the
+    // counter at least its limit): the common loop, tested first.
+    bool allint, down;
     std::uint8_t condition;
     union {
         int i;
