@@ -99,6 +99,8 @@ bool infallible(const yb_cinstr& i)
     case yb_cinstr::pushint:
     case yb_cinstr::pushfloat:
     case yb_cinstr::loadint:
+    case yb_cinstr::loadaddi:
+    case yb_cinstr::loadsubi:
     case yb_cinstr::loadfloat:
     case yb_cinstr::tofloat:
     case yb_cinstr::tofloatunder:
@@ -150,6 +152,8 @@ bool viewsacrosscall(const std::vector<yb_cinstr>& code)
         case yb_cinstr::pushfloat:
         case yb_cinstr::pushstr:
         case yb_cinstr::loadint:
+        case yb_cinstr::loadaddi:
+        case yb_cinstr::loadsubi:
         case yb_cinstr::loadfloat:
         case yb_cinstr::loadstr: pops = 0; break;
         case yb_cinstr::callhostfloat:
@@ -193,6 +197,8 @@ bool reads(const yb_cinstr& i, const void* slot)
 {
     switch (i.op) {
     case yb_cinstr::loadint:
+    case yb_cinstr::loadaddi:
+    case yb_cinstr::loadsubi:
     case yb_cinstr::addiv:
     case yb_cinstr::subiv:
     case yb_cinstr::muliv:
@@ -489,7 +495,8 @@ bool yb_tiercompiler::binary(yb_exprop::code op, typestack& t)
 
 // An addition, subtraction, multiplication or division of two ints or two
 // floats whose right operand is the literal or scalar just pushed: the push
-// becomes the operation.
+// becomes the operation.  An int literal added to or subtracted from the
+// int scalar just loaded joins the load.
 bool yb_tiercompiler::fuse(unsigned k, std::uint8_t l, std::uint8_t r)
 {
     if (k > 3 || l != r || l == isa_string || code.empty())
@@ -509,6 +516,13 @@ bool yb_tiercompiler::fuse(unsigned k, std::uint8_t l, std::uint8_t r)
     default: return false;
     }
     last.op = fused[l == isa_int][scalar][k];
+    std::size_t n = code.size();
+    if (l == isa_int && scalar == 0 && k < 2 && n >= 2 && code[n - 2].op == yb_cinstr::loadint) {
+        yb_cinstr& load = code[n - 2];
+        load.op = k == 0 ? yb_cinstr::loadaddi : yb_cinstr::loadsubi;
+        load.constant = last.arg.i;
+        code.pop_back();
+    }
     return true;
 }
 

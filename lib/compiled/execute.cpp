@@ -144,6 +144,8 @@ public:
                 break;
             case yb_cinstr::lenstr: sp[-1].i = static_cast<int>(std::strlen(sp[-1].text)); break;
             case yb_cinstr::loadint: (sp++)->i = *ip->arg.pi; break;
+            case yb_cinstr::loadaddi: (sp++)->i = yb_arith::add(*ip->arg.pi, ip->constant); break;
+            case yb_cinstr::loadsubi: (sp++)->i = yb_arith::sub(*ip->arg.pi, ip->constant); break;
             case yb_cinstr::loadfloat: (sp++)->f = *ip->arg.pf; break;
             case yb_cinstr::loadstr: view(*sp++, *ip->arg.ps); break;
             case yb_cinstr::elemint:
@@ -335,7 +337,8 @@ public:
         }
     }
 
-    // An expression of one literal or scalar is read in place.
+    // An expression of one literal or scalar (or a scalar plus a literal) is
+    // read in place.
     void run(const yb_cexpr& e, slot*& sp)
     {
         const yb_cinstr* first = program.code.data() + e.first;
@@ -343,6 +346,7 @@ public:
             switch (first->op) {
             case yb_cinstr::pushint: (sp++)->i = first->arg.i; return;
             case yb_cinstr::loadint: (sp++)->i = *first->arg.pi; return;
+            case yb_cinstr::loadaddi: (sp++)->i = yb_arith::add(*first->arg.pi, first->constant); return;
             case yb_cinstr::pushfloat: (sp++)->f = first->arg.f; return;
             case yb_cinstr::loadfloat: (sp++)->f = *first->arg.pf; return;
             default: break;

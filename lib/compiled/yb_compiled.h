@@ -87,6 +87,10 @@ struct yb_cinstr {
         // of the same type, fused with its push or load.
         addic, subic, mulic, divic, addiv, subiv, muliv, diviv,
         addfc, subfc, mulfc, divfc, addfv, subfv, mulfv, divfv,
+        // An int scalar's value plus or minus a literal (constant), fused
+        // from its load and addic or subic: the common I% + 1 is one
+        // instruction, read in place.
+        loadaddi, loadsubi,
         callfloat, callint, callstr,  // a built-in: count arguments on the stack
         // A host function (or RND): count arguments on the stack, arg.i its
         // call in the program's list.  It may change anything, so the
@@ -98,6 +102,7 @@ struct yb_cinstr {
     code op;
     std::uint8_t count;
     std::uint16_t types; // a call: the type of argument k in bits 2k and 2k+1
+    std::int32_t constant; // loadaddi, loadsubi: the literal
     union {
         int i;
         float f;
