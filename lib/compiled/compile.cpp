@@ -101,6 +101,7 @@ bool infallible(const yb_cinstr& i)
     case yb_cinstr::loadint:
     case yb_cinstr::loadaddi:
     case yb_cinstr::loadsubi:
+    case yb_cinstr::loadaddiv:
     case yb_cinstr::loadfloat:
     case yb_cinstr::tofloat:
     case yb_cinstr::tofloatunder:
@@ -154,6 +155,10 @@ bool viewsacrosscall(const std::vector<yb_cinstr>& code)
         case yb_cinstr::loadint:
         case yb_cinstr::loadaddi:
         case yb_cinstr::loadsubi:
+        case yb_cinstr::loadaddiv:
+        case yb_cinstr::elemintv:
+        case yb_cinstr::elemfloatv:
+        case yb_cinstr::elemstrv:
         case yb_cinstr::loadfloat:
         case yb_cinstr::loadstr: pops = 0; break;
         case yb_cinstr::callhostfloat:
@@ -187,7 +192,7 @@ bool viewsacrosscall(const std::vector<yb_cinstr>& code)
         if (pops > depth || depth - pops == yb_cmaxdepth)
             return true;
         depth -= pops;
-        view[depth++] = i.op == yb_cinstr::loadstr || i.op == yb_cinstr::elemstr;
+        view[depth++] = i.op == yb_cinstr::loadstr || i.op == yb_cinstr::elemstr || i.op == yb_cinstr::elemstrv;
     }
     return false;
 }
@@ -203,6 +208,10 @@ bool reads(const yb_cinstr& i, const void* slot)
     case yb_cinstr::subiv:
     case yb_cinstr::muliv:
     case yb_cinstr::diviv: return i.arg.pi == slot;
+    case yb_cinstr::loadaddiv: return i.arg.pi == slot || i.right.scalar == slot;
+    case yb_cinstr::elemintv:
+    case yb_cinstr::elemfloatv:
+    case yb_cinstr::elemstrv: return i.right.scalar == slot;
     case yb_cinstr::loadfloat:
     case yb_cinstr::addfv:
     case yb_cinstr::subfv:
@@ -454,7 +463,15 @@ bool yb_tiercompiler::element(const yb_exprop& op, typestack& t)
     std::uint8_t type;
     valueslot(op.arg.array->get()->getptr(), &type);
     static const yb_cinstr::code elems[] = {yb_cinstr::elemfloat, yb_cinstr::elemint, yb_cinstr::elemstr};
-    emit(elems[type], static_cast<std::uint8_t>(n));
+    static const yb_cinstr::code byscalar[] = {yb_cinstr::elemfloatv, yb_cinstr::elemintv, yb_cinstr::elemstrv};
+    // An index that is an int scalar just loaded joins the selection.
+    if (n == 1 && !code.empty() && code.back().op == yb_cinstr::loadint) {
+        yb_cinstr& load = code.back();
+        load.right.scalar = load.arg.pi;
+        load.op = byscalar[type];
+    } else {
+        emit(elems[type], static_cast<std::uint8_t>(n));
+    }
     code.back().arg.array = op.arg.array;
     t.depth -= n;
     t.push(type);
@@ -496,7 +513,7 @@ bool yb_tiercompiler::binary(yb_exprop::code op, typestack& t)
 // An addition, subtraction, multiplication or division of two ints or two
 // floats whose right operand is the literal or scalar just pushed: the push
 // becomes the operation.  An int literal added to or subtracted from the
-// int scalar just loaded joins the load.
+// int scalar just loaded, or another int scalar added to it, joins the load.
 bool yb_tiercompiler::fuse(unsigned k, std::uint8_t l, std::uint8_t r)
 {
     if (k > 3 || l != r || l == isa_string || code.empty())
@@ -517,10 +534,16 @@ bool yb_tiercompiler::fuse(unsigned k, std::uint8_t l, std::uint8_t r)
     }
     last.op = fused[l == isa_int][scalar][k];
     std::size_t n = code.size();
-    if (l == isa_int && scalar == 0 && k < 2 && n >= 2 && code[n - 2].op == yb_cinstr::loadint) {
-        yb_cinstr& load = code[n - 2];
+    if (l != isa_int || n < 2 || code[n - 2].op != yb_cinstr::loadint)
+        return true;
+    yb_cinstr& load = code[n - 2];
+    if (scalar == 0 && k < 2) {
         load.op = k == 0 ? yb_cinstr::loadaddi : yb_cinstr::loadsubi;
-        load.constant = last.arg.i;
+        load.right.constant = last.arg.i;
+        code.pop_back();
+    } else if (scalar == 1 && k == 0) {
+        load.op = yb_cinstr::loadaddiv;
+        load.right.scalar = last.arg.pi;
         code.pop_back();
     }
     return true;

@@ -144,8 +144,12 @@ public:
                 break;
             case yb_cinstr::lenstr: sp[-1].i = static_cast<int>(std::strlen(sp[-1].text)); break;
             case yb_cinstr::loadint: (sp++)->i = *ip->arg.pi; break;
-            case yb_cinstr::loadaddi: (sp++)->i = yb_arith::add(*ip->arg.pi, ip->constant); break;
-            case yb_cinstr::loadsubi: (sp++)->i = yb_arith::sub(*ip->arg.pi, ip->constant); break;
+            case yb_cinstr::loadaddi: (sp++)->i = yb_arith::add(*ip->arg.pi, ip->right.constant); break;
+            case yb_cinstr::loadsubi: (sp++)->i = yb_arith::sub(*ip->arg.pi, ip->right.constant); break;
+            case yb_cinstr::loadaddiv: (sp++)->i = yb_arith::add(*ip->arg.pi, *ip->right.scalar); break;
+            case yb_cinstr::elemintv: (sp++)->i = selected(*ip)->value; break;
+            case yb_cinstr::elemfloatv: (sp++)->f = selected<yb_float>(*ip)->value; break;
+            case yb_cinstr::elemstrv: view(*sp++, selected<yb_str>(*ip)->text); break;
             case yb_cinstr::loadfloat: (sp++)->f = *ip->arg.pf; break;
             case yb_cinstr::loadstr: view(*sp++, *ip->arg.ps); break;
             case yb_cinstr::elemint:
@@ -215,6 +219,19 @@ public:
             }
         }
         return sp;
+    }
+
+    // The value of the element an elem*v instruction selects by the int
+    // scalar it names; a guard where the text path raises an error.
+    template <class V = yb_int>
+    static V* selected(const yb_cinstr& i)
+    {
+        slot index;
+        index.i = *i.right.scalar;
+        yb_holder* h = element(i.arg.array, &index, 1);
+        if (!h)
+            throw guard();
+        return static_cast<V*>(h->getptr());
     }
 
     // The two texts joined, as one value of at most the longest string.
@@ -346,7 +363,10 @@ public:
             switch (first->op) {
             case yb_cinstr::pushint: (sp++)->i = first->arg.i; return;
             case yb_cinstr::loadint: (sp++)->i = *first->arg.pi; return;
-            case yb_cinstr::loadaddi: (sp++)->i = yb_arith::add(*first->arg.pi, first->constant); return;
+            case yb_cinstr::loadaddi: (sp++)->i = yb_arith::add(*first->arg.pi, first->right.constant); return;
+            case yb_cinstr::loadaddiv: (sp++)->i = yb_arith::add(*first->arg.pi, *first->right.scalar); return;
+            case yb_cinstr::elemintv: (sp++)->i = selected(*first)->value; return;
+            case yb_cinstr::elemfloatv: (sp++)->f = selected<yb_float>(*first)->value; return;
             case yb_cinstr::pushfloat: (sp++)->f = first->arg.f; return;
             case yb_cinstr::loadfloat: (sp++)->f = *first->arg.pf; return;
             default: break;

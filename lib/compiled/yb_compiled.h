@@ -87,10 +87,15 @@ struct yb_cinstr {
         // of the same type, fused with its push or load.
         addic, subic, mulic, divic, addiv, subiv, muliv, diviv,
         addfc, subfc, mulfc, divfc, addfv, subfv, mulfv, divfv,
-        // An int scalar's value plus or minus a literal (constant), fused
-        // from its load and addic or subic: the common I% + 1 is one
-        // instruction, read in place.
-        loadaddi, loadsubi,
+        // An int scalar's value plus or minus a literal (right.constant),
+        // fused from its load and addic or subic: the common I% + 1 is one
+        // instruction, read in place.  loadaddiv: plus another int scalar
+        // (right.scalar), fused from its load and addiv.
+        loadaddi, loadsubi, loadaddiv,
+        // An element of a one-dimensional array whose index is an int
+        // scalar (right.scalar), fused from the index's load and the
+        // element's selection.
+        elemintv, elemfloatv, elemstrv,
         callfloat, callint, callstr,  // a built-in: count arguments on the stack
         // A host function (or RND): count arguments on the stack, arg.i its
         // call in the program's list.  It may change anything, so the
@@ -102,7 +107,6 @@ struct yb_cinstr {
     code op;
     std::uint8_t count;
     std::uint16_t types; // a call: the type of argument k in bits 2k and 2k+1
-    std::int32_t constant; // loadaddi, loadsubi: the literal
     union {
         int i;
         float f;
@@ -115,6 +119,11 @@ struct yb_cinstr {
         yb_funint fi;
         yb_funstring fs;
     } arg;
+    // The right operand of a fused instruction.
+    union {
+        std::int32_t constant;
+        const int* scalar;
+    } right;
 };
 
 // A typed expression: a stretch of the program's instructions leaving
