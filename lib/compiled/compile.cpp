@@ -875,7 +875,9 @@ bool yb_tier::bind(yb_ybasic& basic, yb_cstatement& s)
     n.intlimit = record->limit->isA() == isa_int;
     n.condition = static_cast<std::uint8_t>(record->condition);
     n.down = n.condition == yb_arith::loopcondition(true);
-    n.allint = n.intcounter && n.intstep && n.intlimit && (n.down || n.condition == yb_arith::loopcondition(false));
+    bool forcondition = n.down || n.condition == yb_arith::loopcondition(false);
+    n.allint = n.intcounter && n.intstep && n.intlimit && forcondition;
+    n.floatloop = !n.intcounter && forcondition;
     if (n.intstep)
         record->step->cast(&n.step.i);
     else
@@ -884,6 +886,8 @@ bool yb_tier::bind(yb_ybasic& basic, yb_cstatement& s)
         record->limit->cast(&n.limit.i);
     else
         record->limit->cast(&n.limit.f);
+    n.floatstep = n.intstep ? static_cast<float>(n.step.i) : n.step.f;
+    n.floatlimit = n.intlimit ? static_cast<float>(n.limit.i) : n.limit.f;
     std::uint32_t body = static_cast<std::uint32_t>(std::streamoff(record->getpos()));
     if (s.resume[0] != body)
         s.follow[0] = 0;

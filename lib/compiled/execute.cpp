@@ -559,6 +559,11 @@ public:
             c = yb_arith::add(c, n.step.i);
             holds = n.down ? yb_arith::relation(c, n.limit.i, yb_arith::loopcondition(true))
                            : yb_arith::relation(c, n.limit.i, yb_arith::loopcondition(false));
+        } else if (n.floatloop) {
+            float& c = *static_cast<float*>(n.counter);
+            c = c + n.floatstep;
+            holds = n.down ? yb_arith::relation(c, n.floatlimit, yb_arith::loopcondition(true))
+                           : yb_arith::relation(c, n.floatlimit, yb_arith::loopcondition(false));
         } else if (n.intcounter) {
             int& c = *static_cast<int*>(n.counter);
             c = n.intstep ? yb_arith::add(c, n.step.i) : yb_floattoint(static_cast<float>(c) + n.step.f);

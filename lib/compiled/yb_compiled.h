@@ -168,14 +168,17 @@ struct yb_cnext {
     std::uint64_t counterhash;
     void* counter;         // the counter's int or float
     bool intcounter, intstep, intlimit;
-    // All three ints and the condition one of a FOR's two (down: the
-    // counter at least its limit): the common loop, tested first.
-    bool allint, down;
+    // The condition one of a FOR's two (down: the counter at least its
+    // limit) and all three ints, or a float counter: the common loops,
+    // tested first.  A float counter's step and limit are kept as floats
+    // too, converted as the counter's addition and test convert them.
+    bool allint, floatloop, down;
     std::uint8_t condition;
     union {
         int i;
         float f;
     } step, limit;
+    float floatstep, floatlimit;
 };
 
 // A host function's call: the function, the source texts of its arguments
