@@ -764,6 +764,8 @@ bool yb_tiercompiler::elsepart()
 bool yb_tiercompiler::ret()
 {
     s.kind = yb_ckind::ret;
+    s.u.lastreturn.landing = yb_cstatement::unknown;
+    s.u.lastreturn.statement = 0;
     return true;
 }
 

@@ -948,6 +948,22 @@ std::uint32_t yb_tier::statementat(yb_lex& lex, std::uint32_t offset)
     }
 }
 
+// The compiled statement where the RETURN numbered ret lands: a subroutine
+// mostly returns to one place, so the last landing's is kept.
+std::uint32_t yb_tier::landing(yb_lex& lex, std::uint32_t ret, std::uint32_t returnto)
+{
+    yb_compiledprogram& program = *lex.basic->compiledcode;
+    const auto& last = program.statements[ret - 1].u.lastreturn;
+    if (last.landing == returnto && last.statement)
+        return last.statement;
+    std::uint32_t found = statementat(lex, returnto);
+    // Looked up again: a statement compiled there may have moved the list.
+    auto& kept = program.statements[ret - 1].u.lastreturn;
+    kept.landing = returnto;
+    kept.statement = found;
+    return found;
+}
+
 // Whether compiled statements may run at all: not when the host turned them
 // off, not in step mode (the run stops at every line end, which a chain
 // passes), and not for the statement a break before it stopped at (the text
@@ -1030,7 +1046,7 @@ bool yb_tier::run(yb_lex& lex)
                 ran = true;
                 ranone(basic, *st, counted);
                 leave = returnto;
-                s = statementat(lex, returnto);
+                s = landing(lex, s, returnto);
                 continue;
             }
             leave = st->start;

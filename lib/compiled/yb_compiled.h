@@ -301,6 +301,11 @@ struct yb_cstatement {
         yb_cfiles files;
         yb_copen open;
         std::uint32_t returnto; // GOSUB: where its RETURN lands
+        // RETURN: where it landed last and the compiled statement found
+        // there (0: none yet), found again only for another landing.
+        struct {
+            std::uint32_t landing, statement;
+        } lastreturn;
     } u;
 };
 
@@ -415,6 +420,7 @@ private:
     // label numbers first, as the run loop does), compiled now when it can
     // be; 0 when there is none.
     static std::uint32_t statementat(yb_lex& lex, std::uint32_t offset);
+    static std::uint32_t landing(yb_lex& lex, std::uint32_t ret, std::uint32_t returnto);
     static std::uint32_t attempt(yb_lex& lex, std::uint32_t entry, std::uint32_t offset);
     static std::uint32_t compile(yb_lex& lex, std::uint32_t entry, std::uint32_t offset);
     [[gnu::noinline]] static const yb_cstatement* current(yb_lex& lex, std::uint32_t s);
