@@ -368,6 +368,7 @@ public:
             case yb_cinstr::elemintv: (sp++)->i = selected(*first)->value; return;
             case yb_cinstr::elemfloatv: (sp++)->f = selected<yb_float>(*first)->value; return;
             case yb_cinstr::loadstr: view(*sp++, *first->arg.ps); return;
+            case yb_cinstr::elemstrv: view(*sp++, selected<yb_str>(*first)->text); return;
             case yb_cinstr::pushfloat: (sp++)->f = first->arg.f; return;
             case yb_cinstr::loadfloat: (sp++)->f = *first->arg.pf; return;
             default: break;
