@@ -869,8 +869,8 @@ bool yb_tier::bind(yb_ybasic& basic, yb_cstatement& s)
 {
     yb_cnext& n = s.u.next;
     yb_varone* counter = n.countervar;
-    yb_forlabel* record = yb_findcommon<yb_forlabel>(
-        yb_tablekey(yb_type_namestatic(counter->getdata(), counter->getcount()), n.counterhash), basic.fortable);
+    yb_forlabel* record = static_cast<yb_forlabel*>(
+        basic.findfor(yb_type_namestatic(counter->getdata(), counter->getcount()), n.counterhash));
     if (!record || record->step->isA() == isa_string || record->limit->isA() == isa_string)
         return false;
     n.intstep = record->step->isA() == isa_int;

@@ -354,8 +354,9 @@ public:
         }
     }
 
-    // An expression of one literal or scalar (or a scalar plus a literal) is
-    // read in place.
+    // An expression of one instruction that pushes a value (a literal, a
+    // scalar, a scalar plus or minus a literal or a scalar, an element by a
+    // scalar index) is read in place.
     void run(const yb_cexpr& e, slot*& sp)
     {
         const yb_cinstr* first = program.code.data() + e.first;
@@ -364,6 +365,7 @@ public:
             case yb_cinstr::pushint: (sp++)->i = first->arg.i; return;
             case yb_cinstr::loadint: (sp++)->i = *first->arg.pi; return;
             case yb_cinstr::loadaddi: (sp++)->i = yb_arith::add(*first->arg.pi, first->right.constant); return;
+            case yb_cinstr::loadsubi: (sp++)->i = yb_arith::sub(*first->arg.pi, first->right.constant); return;
             case yb_cinstr::loadaddiv: (sp++)->i = yb_arith::add(*first->arg.pi, *first->right.scalar); return;
             case yb_cinstr::elemintv: (sp++)->i = selected(*first)->value; return;
             case yb_cinstr::elemfloatv: (sp++)->f = selected<yb_float>(*first)->value; return;
