@@ -127,6 +127,12 @@ bool infallible(const yb_cinstr& i)
     case yb_cinstr::addfv:
     case yb_cinstr::subfv:
     case yb_cinstr::mulfv:
+    case yb_cinstr::rsubic:
+    case yb_cinstr::rsubiv:
+    case yb_cinstr::rsubfc:
+    case yb_cinstr::raddfv:
+    case yb_cinstr::rsubfv:
+    case yb_cinstr::rmulfv:
     case yb_cinstr::toindex:
     case yb_cinstr::pushstr:
     case yb_cinstr::loadstr:
@@ -207,7 +213,8 @@ bool reads(const yb_cinstr& i, const void* slot)
     case yb_cinstr::addiv:
     case yb_cinstr::subiv:
     case yb_cinstr::muliv:
-    case yb_cinstr::diviv: return i.arg.pi == slot;
+    case yb_cinstr::diviv:
+    case yb_cinstr::rsubiv: return i.arg.pi == slot;
     case yb_cinstr::loadaddiv: return i.arg.pi == slot || i.right.scalar == slot;
     case yb_cinstr::elemintv:
     case yb_cinstr::elemfloatv:
@@ -216,7 +223,10 @@ bool reads(const yb_cinstr& i, const void* slot)
     case yb_cinstr::addfv:
     case yb_cinstr::subfv:
     case yb_cinstr::mulfv:
-    case yb_cinstr::divfv: return i.arg.pf == slot;
+    case yb_cinstr::divfv:
+    case yb_cinstr::raddfv:
+    case yb_cinstr::rsubfv:
+    case yb_cinstr::rmulfv: return i.arg.pf == slot;
     case yb_cinstr::callfloat:
     case yb_cinstr::callint:
     case yb_cinstr::callstr:
@@ -286,11 +296,16 @@ private:
     struct typestack {
         explicit typestack(unsigned base) : base(base), depth(base), deepest(base) {}
         std::uint8_t type[yb_cmaxdepth];
+        // A value pushed by one instruction (a literal or a scalar's load):
+        // where that instruction is in the code; else none.
+        static const std::size_t none = ~std::size_t(0);
+        std::size_t single[yb_cmaxdepth];
         unsigned base;
         unsigned depth;
         unsigned deepest;
-        void push(std::uint8_t t)
+        void push(std::uint8_t t, std::size_t at = none)
         {
+            single[depth] = at;
             type[depth++] = t;
             if (depth > deepest)
                 deepest = depth;
@@ -303,6 +318,7 @@ private:
     bool element(const yb_exprop& op, typestack& t);
     bool binary(yb_exprop::code op, typestack& t);
     bool fuse(unsigned k, std::uint8_t l, std::uint8_t r);
+    bool reverse(unsigned k, std::uint8_t l, std::uint8_t r, std::size_t left);
     bool call(std::uint32_t at, typestack& t, unsigned nesting);
     bool hostcall(yb_cinstr& instr, yb_userfun* fun, const yb_lexentry* open, std::uint32_t close);
     bool callsfinal() const;
@@ -400,7 +416,7 @@ bool yb_tiercompiler::operations(const yb_exprrecord& record, typestack& t, unsi
         case yb_exprop::pushfloat:
             emit(op.op == yb_exprop::pushint ? yb_cinstr::pushint : yb_cinstr::pushfloat);
             code.back().arg.i = op.arg.i; // the union's bits, int or float
-            t.push(op.op == yb_exprop::pushint ? isa_int : isa_float);
+            t.push(op.op == yb_exprop::pushint ? isa_int : isa_float, code.size() - 1);
             break;
         case yb_exprop::pushstr: {
             const yb_countedstring& text = record.strings[op.arg.str];
@@ -422,7 +438,7 @@ bool yb_tiercompiler::operations(const yb_exprrecord& record, typestack& t, unsi
                 code.back().arg.pf = static_cast<float*>(slot);
             else
                 code.back().arg.ps = static_cast<yb_type_string*>(slot);
-            t.push(type);
+            t.push(type, code.size() - 1);
             break;
         }
         case yb_exprop::loadelem:
@@ -437,6 +453,7 @@ bool yb_tiercompiler::operations(const yb_exprrecord& record, typestack& t, unsi
             if (t.depth == t.base || t.top() == isa_string)
                 return false;
             emit(t.top() == isa_int ? yb_cinstr::negi : yb_cinstr::negf);
+            t.single[t.depth - 1] = typestack::none;
             break;
         default:
             if (!binary(op.op, t))
@@ -492,7 +509,10 @@ bool yb_tiercompiler::binary(yb_exprop::code op, typestack& t)
     }
     bool both = l == isa_int && r == isa_int;
     unsigned k = op - yb_exprop::add;
-    if (fuse(k, l, r)) {
+    // The result is no single instruction's.
+    std::size_t left = t.single[t.depth - 2];
+    t.single[t.depth - 2] = typestack::none;
+    if (fuse(k, l, r) || reverse(k, l, r, left)) {
         --t.depth;
         return true;
     }
@@ -546,6 +566,36 @@ bool yb_tiercompiler::fuse(unsigned k, std::uint8_t l, std::uint8_t r)
         load.right.scalar = last.arg.pi;
         code.pop_back();
     }
+    return true;
+}
+
+// An addition, subtraction or multiplication of two ints or two floats
+// whose left operand is a literal or a scalar pushed by one instruction and
+// whose right operand took instructions of its own: the push leaves its
+// place and becomes the operation, with its operand still on the left.  The
+// scalar is then read after the right operand, which cannot matter unless
+// the right operand calls a host function (it may change the scalar).  Int
+// addition and multiplication commute exactly and keep their fused forms,
+// so does a float one with a literal; with a float scalar (which may be a
+// NaN, whose sign a float operation takes from its left operand) they have
+// forms of their own.
+bool yb_tiercompiler::reverse(unsigned k, std::uint8_t l, std::uint8_t r, std::size_t left)
+{
+    if (left == typestack::none || k > 2 || l != r || l == isa_string || code.size() - left < 2)
+        return false;
+    for (std::size_t n = left + 1; n < code.size(); ++n)
+        if (code[n].callshost())
+            return false;
+    static const yb_cinstr::code reversed[2][2][3] = {
+        {{yb_cinstr::addfc, yb_cinstr::rsubfc, yb_cinstr::mulfc},
+         {yb_cinstr::raddfv, yb_cinstr::rsubfv, yb_cinstr::rmulfv}},
+        {{yb_cinstr::addic, yb_cinstr::rsubic, yb_cinstr::mulic},
+         {yb_cinstr::addiv, yb_cinstr::rsubiv, yb_cinstr::muliv}}};
+    yb_cinstr moved = code[left];
+    bool scalar = moved.op == yb_cinstr::loadint || moved.op == yb_cinstr::loadfloat;
+    code.erase(code.begin() + static_cast<std::ptrdiff_t>(left));
+    moved.op = reversed[l == isa_int][scalar][k];
+    code.push_back(moved);
     return true;
 }
 

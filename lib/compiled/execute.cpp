@@ -206,6 +206,12 @@ public:
             case yb_cinstr::subfv: sp[-1].f = sp[-1].f - *ip->arg.pf; break;
             case yb_cinstr::mulfv: sp[-1].f = sp[-1].f * *ip->arg.pf; break;
             case yb_cinstr::divfv: sp[-1].f = divide(sp[-1].f, *ip->arg.pf); break;
+            case yb_cinstr::rsubic: sp[-1].i = yb_arith::sub(ip->arg.i, sp[-1].i); break;
+            case yb_cinstr::rsubiv: sp[-1].i = yb_arith::sub(*ip->arg.pi, sp[-1].i); break;
+            case yb_cinstr::rsubfc: sp[-1].f = ip->arg.f - sp[-1].f; break;
+            case yb_cinstr::raddfv: sp[-1].f = *ip->arg.pf + sp[-1].f; break;
+            case yb_cinstr::rsubfv: sp[-1].f = *ip->arg.pf - sp[-1].f; break;
+            case yb_cinstr::rmulfv: sp[-1].f = *ip->arg.pf * sp[-1].f; break;
             case yb_cinstr::concat: --sp; join(sp[-1], sp[0]); break;
             case yb_cinstr::callfloat:
             case yb_cinstr::callint:

@@ -87,6 +87,10 @@ struct yb_cinstr {
         // of the same type, fused with its push or load.
         addic, subic, mulic, divic, addiv, subiv, muliv, diviv,
         addfc, subfc, mulfc, divfc, addfv, subfv, mulfv, divfv,
+        // The same with the literal or scalar as the left operand (a
+        // literal or scalar minus the value on top, a float scalar plus or
+        // times it), where the right operand took instructions of its own.
+        rsubic, rsubiv, rsubfc, raddfv, rsubfv, rmulfv,
         // An int scalar's value plus or minus a literal (right.constant),
         // fused from its load and addic or subic: the common I% + 1 is one
         // instruction, read in place.  loadaddiv: plus another int scalar
