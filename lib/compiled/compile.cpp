@@ -941,8 +941,10 @@ bool yb_tier::bind(yb_ybasic& basic, yb_cstatement& s)
     n.floatstep = n.intstep ? static_cast<float>(n.step.i) : n.step.f;
     n.floatlimit = n.intlimit ? static_cast<float>(n.limit.i) : n.limit.f;
     std::uint32_t body = static_cast<std::uint32_t>(std::streamoff(record->getpos()));
-    if (s.resume[0] != body)
+    if (s.resume[0] != body) {
         s.follow[0] = 0;
+        n.nospin = false;
+    }
     s.resume[0] = body;
     s.jumps = basic.jumpgeneration;
     return true;

@@ -605,13 +605,52 @@ public:
         return returned;
     }
 
+    // A loop whose body is one assignment, entered by a NEXT that went back
+    // into it: the assignment and the NEXT run turn after turn here, without
+    // the chain's checks in between (neither can change the tables, the
+    // loop records, the break flags or the budget; an interrupt is looked
+    // for in front of every turn).  otherwise: the NEXT left the loop.
+    // onward: the chain goes on with the assignment (an interrupt came, or
+    // the assignment gave up, and it runs again from the chain).
+    [[gnu::noinline]] outcome spin(const yb_cstatement& next, yb_lex& lex)
+    {
+        const yb_cstatement& body = program.statements[next.follow[0] - 1];
+        if (body.kind != yb_ckind::assign || body.callshost || !body.follow[0] ||
+            &program.statements[body.follow[0] - 1] != &next) {
+            // A body of another shape keeps it, until the NEXT is bound to
+            // another body.
+            if (body.follow[0])
+                next.u.next.nospin = true;
+            return onward;
+        }
+        if (body.tables != basic.tablegeneration || next.keyword->before != flbreak_off ||
+            next.keyword->after != flbreak_off)
+            return onward;
+        for (;;) {
+            if (basic.attention.load(std::memory_order_relaxed))
+                return onward;
+            if (guarded(body, lex, [&] { return assign(body.u.assign, lex); }) != onward)
+                return onward;
+            if (chain::next(next.u.next) == otherwise)
+                return otherwise;
+        }
+    }
+
     // Runs one statement: its outcome; a guard, or an allocation that
     // failed, gives up.  The texts it made are given back either way.  A
     // statement that fails once it has written raises its error itself.
     outcome execute(const yb_cstatement& s, std::uint32_t* returnto, yb_lex& lex)
     {
+        return guarded(s, lex, [&] { return dispatch(s, returnto, lex); });
+    }
+
+    // Runs the statement s as run() does: a guard, or an allocation that
+    // failed, gives up; every exception gives the texts back.
+    template <class F>
+    outcome guarded(const yb_cstatement& s, yb_lex& lex, F run)
+    {
         try {
-            outcome o = dispatch(s, returnto, lex);
+            outcome o = run();
             made.release();
             return o;
         } catch (const guard&) {
@@ -635,7 +674,10 @@ public:
         switch (s.kind) {
         case yb_ckind::assign: return assign(s.u.assign, lex);
         case yb_ckind::branch: return branch(s);
-        case yb_ckind::next: return next(s.u.next);
+        case yb_ckind::next: {
+            outcome o = next(s.u.next);
+            return o == onward && !s.u.next.nospin && s.follow[0] ? spin(s, lex) : o;
+        }
         case yb_ckind::loop: return loop(s);
         case yb_ckind::gosub: return gosub(s);
         case yb_ckind::print: return print(s);

@@ -183,6 +183,9 @@ struct yb_cnext {
         float f;
     } step, limit;
     float floatstep, floatlimit;
+    // Whether its loop's body is known to be other than one assignment
+    // leading back to it (which runs without the chain): a cache.
+    mutable bool nospin;
 };
 
 // A host function's call: the function, the source texts of its arguments

@@ -135,6 +135,33 @@ TEST(Compiled, BreakpointInANewText)
     });
 }
 
+TEST(Compiled, LoopsOfOneAssignmentUnderABudgetAndBreakFlags)
+{
+    // Compiled, a loop whose body is one assignment runs without the chain
+    // between its statements, unless a budget counts them or NEXT carries a
+    // break flag.
+    const char* loops = "FOR I% = 1 TO 40\n"
+                        "X% = X% + I%\n"
+                        "NEXT I%\n"
+                        "FOR J% = 1 TO 30\n"
+                        "Y% = Y% + J% * 2\n"
+                        "NEXT J%\n"
+                        "Z% = 7\n";
+    expectsame(loops, [](session& s) {
+        s.basic.setbudget(25);
+        s.run();
+        s.basic.setbudget(0);
+        s.basic.findoperator(yb_type_namestatic("NEXT"))->after = flbreak_on;
+        s.run();
+        s.run();
+        s.basic.findoperator(yb_type_namestatic("NEXT"))->after = flbreak_off;
+        s.basic.setbudget(41);
+        s.run();
+        s.basic.setbudget(0);
+        s.run();
+    });
+}
+
 TEST(Compiled, InterruptBetweenRuns)
 {
     expectsame(loop, [](session& s) {

@@ -118,24 +118,30 @@ TEST_P(Limits, BudgetKeepsStatementBreaks)
 
 TEST_P(Limits, InterruptFromAnotherThreadStopsAnEndlessLoop)
 {
-    load("10 N% = N% + 1\nGOTO 10\n");
-    std::atomic<bool> started(false);
-    std::thread stopper([&] {
-        while (!started.load())
-            std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        basic.interrupt();
-    });
-    started.store(true);
-    int code = basic.run();
-    stopper.join();
-    EXPECT_EQ(INTERRUPTEND, code);
-    int n = readint("N%");
-    EXPECT_GT(n, 0);
-    // The run goes on from where it stopped.
-    basic.setbudget(2);
-    EXPECT_EQ(BUDGETEND, basic.run());
-    EXPECT_EQ(n + 1, readint("N%"));
+    // A loop of GOTO, and a loop whose body is one assignment (compiled, it
+    // runs turn after turn without the chain between its statements).
+    for (const char* text : {"10 N% = N% + 1\nGOTO 10\n", "FOR I% = 1 TO 2000000000\nN% = N% + 1\nNEXT I%\n"}) {
+        SCOPED_TRACE(text);
+        load(text);
+        basic.setbudget(0);
+        std::atomic<bool> started(false);
+        std::thread stopper([&] {
+            while (!started.load())
+                std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            basic.interrupt();
+        });
+        started.store(true);
+        int code = basic.run();
+        stopper.join();
+        EXPECT_EQ(INTERRUPTEND, code);
+        int n = readint("N%");
+        EXPECT_GT(n, 0);
+        // The run goes on from where it stopped.
+        basic.setbudget(2);
+        EXPECT_EQ(BUDGETEND, basic.run());
+        EXPECT_EQ(n + 1, readint("N%"));
+    }
 }
 
 TEST_P(Limits, InterruptBetweenRunsStopsTheNextBeforeItsFirstStatement)
