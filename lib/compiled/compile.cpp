@@ -863,6 +863,9 @@ bool yb_tiercompiler::elementtarget()
     s.kind = yb_ckind::assign;
     s.u.assign.array = array;
     s.u.assign.target = type;
+    const yb_cinstr& index = code[s.u.assign.indices.first];
+    if (dims == 1 && s.u.assign.indices.length == 1 && index.op == yb_cinstr::loadint)
+        s.u.assign.byscalar = index.arg.pi;
     s.resume[0] = value->end;
     return true;
 }

@@ -421,7 +421,14 @@ public:
         slot stack[yb_cmaxdepth];
         slot* sp = stack;
         yb_holder* target = nullptr;
-        if (a.array) {
+        if (a.byscalar) {
+            run(a.value, sp);
+            slot index;
+            index.i = *a.byscalar;
+            unsigned value;
+            if (!(target = element(a.array, &index, 1, &value)))
+                return giveup;
+        } else if (a.array) {
             run(a.indices, sp);
             unsigned count = a.indices.results;
             sp -= count;
