@@ -863,9 +863,11 @@ bool yb_tiercompiler::elementtarget()
     s.kind = yb_ckind::assign;
     s.u.assign.array = array;
     s.u.assign.target = type;
-    const yb_cinstr& index = code[s.u.assign.indices.first];
-    if (dims == 1 && s.u.assign.indices.length == 1 && index.op == yb_cinstr::loadint)
-        s.u.assign.byscalar = index.arg.pi;
+    const yb_cinstr* index = &code[s.u.assign.indices.first];
+    if (dims <= 2 && s.u.assign.indices.length == dims &&
+        std::all_of(index, index + dims, [](const yb_cinstr& i) { return i.op == yb_cinstr::loadint; }))
+        for (unsigned k = 0; k < dims; ++k)
+            s.u.assign.byscalar[k] = index[k].arg.pi;
     s.resume[0] = value->end;
     return true;
 }

@@ -418,17 +418,34 @@ public:
 
     outcome assign(const yb_cassign& a, yb_lex& lex)
     {
+        if (a.array)
+            return assignelement(a, lex);
         slot stack[yb_cmaxdepth];
         slot* sp = stack;
-        yb_holder* target = nullptr;
-        if (a.byscalar) {
+        run(a.value, sp);
+        store(a, nullptr, sp[-1], lex);
+        return onward;
+    }
+
+    // An element's assignment, out of line: the chain's registers stay
+    // with the chain.
+    [[gnu::noinline]] outcome assignelement(const yb_cassign& a, yb_lex& lex)
+    {
+        slot stack[yb_cmaxdepth];
+        slot* sp = stack;
+        yb_holder* target;
+        if (a.byscalar[0]) {
             run(a.value, sp);
-            slot index;
-            index.i = *a.byscalar;
-            unsigned value;
-            if (!(target = element(a.array, &index, 1, &value)))
-                return giveup;
-        } else if (a.array) {
+            slot indices[2];
+            unsigned values[2];
+            indices[0].i = *a.byscalar[0];
+            if (a.byscalar[1]) {
+                indices[1].i = *a.byscalar[1];
+                target = element(a.array, indices, 2, values);
+            } else {
+                target = element(a.array, indices, 1, values);
+            }
+        } else {
             run(a.indices, sp);
             unsigned count = a.indices.results;
             sp -= count;
@@ -438,11 +455,10 @@ public:
             for (unsigned k = 0; k < count; ++k)
                 indices[k] = sp[k];
             run(a.value, sp);
-            if (!(target = element(a.array, indices, count)))
-                return giveup;
-        } else {
-            run(a.value, sp);
+            target = element(a.array, indices, count);
         }
+        if (!target)
+            return giveup;
         store(a, target, sp[-1], lex);
         return onward;
     }

@@ -145,9 +145,10 @@ struct yb_cassign {
     yb_cexpr value;
     yb_cexpr indices;      // an element target: its index list
     yb_vararray* array;    // null for a scalar target
-    // An element of a one-dimensional array whose index is an int scalar:
-    // that scalar (read after the value, which cannot change it).
-    const int* byscalar;
+    // An element of an array of one or two dimensions whose indices are
+    // int scalars: those scalars (read after the value, which cannot change
+    // them), the second null for one dimension.
+    const int* byscalar[2];
     void* slot;            // a scalar target: its int, float or holder (string)
     std::uint8_t target;   // the type the target holds
 };
