@@ -948,7 +948,7 @@ bool yb_tier::bind(yb_ybasic& basic, yb_cstatement& s)
     std::uint32_t body = static_cast<std::uint32_t>(std::streamoff(record->getpos()));
     if (s.resume[0] != body) {
         s.follow[0] = 0;
-        n.nospin = false;
+        n.nospin = n.spinchecked = false;
     }
     s.resume[0] = body;
     s.jumps = basic.jumpgeneration;

@@ -34,7 +34,9 @@ struct slot {
 // last: the statement ran and the chain ends behind it (END).  returned: a
 // RETURN ran; the chain goes on where its GOSUB was.  The outcomes past
 // otherwise are rare, and the chain tests for them all at once.
-enum outcome : int { onward = 0, otherwise = 1, giveup, unlearnt, last, returned };
+// spun: a NEXT's spin ran the statements of its loop's body and stopped
+// behind one of them.
+enum outcome : int { onward = 0, otherwise = 1, giveup, unlearnt, last, returned, spun };
 
 // Where a statement gives up deep inside an expression (a division by zero,
 // an index out of range, a built-in that fails, no room for a text), it
@@ -463,7 +465,7 @@ public:
         return onward;
     }
 
-    outcome branch(const yb_cstatement& s)
+    [[gnu::always_inline]] outcome branch(const yb_cstatement& s)
     {
         const yb_cbranch& b = s.u.branch;
         slot stack[yb_cmaxdepth];
@@ -628,36 +630,151 @@ public:
         return returned;
     }
 
-    // A loop whose body is one assignment, entered by a NEXT that went back
-    // into it: the assignment and the NEXT run turn after turn here, without
-    // the chain's checks in between (neither can change the tables, the
-    // loop records, the break flags or the budget; an interrupt is looked
-    // for in front of every turn).  otherwise: the NEXT left the loop.
-    // onward: the chain goes on with the assignment (an interrupt came, or
-    // the assignment gave up, and it runs again from the chain).
+    // Spinning: a loop entered by a NEXT that went back into it runs turn
+    // after turn here, without the chain's checks between its statements,
+    // while its body is made of assignments, IFs and the ends of blocks
+    // that go forward to the NEXT.  None of them can change the tables,
+    // the loop records or the break flags, and there is no budget to count
+    // (an interrupt is looked for in front of every turn).  The spin hands
+    // the chain back in front of anything else (a statement of another
+    // kind, or compiled for other tables, one that gives up or calls a host
+    // function, a jump back, a place not known yet), as if the chain had run
+    // the same statements: onward and otherwise are the last NEXT's
+    // outcomes; spun: the chain goes on behind the statement spunat, which
+    // ran with the outcome spunwhich.
     [[gnu::noinline]] outcome spin(const yb_cstatement& next, yb_lex& lex)
     {
-        const yb_cstatement& body = program.statements[next.follow[0] - 1];
-        if (body.kind != yb_ckind::assign || body.callshost || !body.follow[0] ||
-            &program.statements[body.follow[0] - 1] != &next) {
-            // A body of another shape keeps it, until the NEXT is bound to
-            // another body.
-            if (body.follow[0])
-                next.u.next.nospin = true;
-            return onward;
+        const yb_cstatement* all = program.statements.data();
+        const std::uint32_t self = static_cast<std::uint32_t>(&next - all) + 1, first = next.follow[0];
+        const yb_cstatement& body = all[first - 1];
+        if (!next.u.next.spinchecked) {
+            // A body with a statement of another kind keeps it (until the
+            // NEXT is bound to another body): a spin would hand it back
+            // every turn.
+            next.u.next.spinchecked = true;
+            next.u.next.nospin = !spinnable(all, self);
+            if (next.u.next.nospin)
+                return onward;
         }
-        if (body.tables != basic.tablegeneration || next.keyword->before != flbreak_off ||
-            next.keyword->after != flbreak_off)
+        if (breaks || basic.attention.load(std::memory_order_relaxed))
+            return onward;
+        if (body.kind == yb_ckind::assign && body.follow[0] == self)
+            return spinone(next, body, lex);
+        keywordnote note{basic};
+        std::uint32_t s = first, ran = self;
+        outcome which = onward;
+        for (;;) {
+            if (s == self) {
+                if (basic.attention.load(std::memory_order_relaxed))
+                    break;
+                note.keyword = next.keyword;
+                if (chain::next(next.u.next) == otherwise)
+                    return otherwise;
+                ran = self;
+                which = onward;
+                s = first;
+                continue;
+            }
+            const yb_cstatement& st = all[s - 1];
+            if (!spins(st) || st.tables != basic.tablegeneration)
+                break;
+            outcome o = guarded(st, lex, [&] { return spinstep(st, lex); });
+            if (o > otherwise)
+                break;
+            if (st.keyword)
+                note.keyword = st.keyword;
+            ran = s;
+            which = o;
+            if (!st.follow[o] || st.resume[o] <= st.start)
+                break;
+            s = st.follow[o];
+        }
+        if (ran == self)
+            return which;
+        spunat = ran;
+        spunwhich = which;
+        return spun;
+    }
+
+    // Whether every way through the body of the loop whose NEXT is numbered
+    // self passes statements a spin runs, going forward to the NEXT.  A way
+    // the chain has not followed yet counts as one (the spin hands the chain
+    // back there, should it be taken).
+    bool spinnable(const yb_cstatement* all, std::uint32_t self) const
+    {
+        // Statements still to look at; a body of more is not spun.
+        std::uint32_t pending[maxspinbody];
+        unsigned count = 0, seen = 0;
+        pending[count++] = all[self - 1].follow[0];
+        while (count) {
+            std::uint32_t s = pending[--count];
+            if (s == self)
+                continue;
+            const yb_cstatement& st = all[s - 1];
+            if (!spins(st) || ++seen > maxspinbody)
+                return false;
+            for (unsigned k = 0; k < (st.kind == yb_ckind::branch ? 2u : 1u); ++k) {
+                if (!st.follow[k])
+                    continue;
+                if (st.resume[k] <= st.start || count == maxspinbody)
+                    return false;
+                pending[count++] = st.follow[k];
+            }
+        }
+        return true;
+    }
+    static const unsigned maxspinbody = 32;
+
+    // The kinds of statement a spin runs.
+    static bool spins(const yb_cstatement& s)
+    {
+        return (s.kind == yb_ckind::assign || s.kind == yb_ckind::branch || s.kind == yb_ckind::pass) &&
+               !s.callshost;
+    }
+
+    outcome spinstep(const yb_cstatement& s, yb_lex& lex)
+    {
+        switch (s.kind) {
+        case yb_ckind::assign: return assign(s.u.assign, lex);
+        case yb_ckind::branch: return branch(s);
+        default: return onward;
+        }
+    }
+
+    // A loop whose body is one assignment: the tightest spin.
+    outcome spinone(const yb_cstatement& next, const yb_cstatement& body, yb_lex& lex)
+    {
+        if (body.tables != basic.tablegeneration)
             return onward;
         for (;;) {
-            if (basic.attention.load(std::memory_order_relaxed))
-                return onward;
             if (guarded(body, lex, [&] { return assign(body.u.assign, lex); }) != onward)
                 return onward;
             if (chain::next(next.u.next) == otherwise)
                 return otherwise;
+            if (basic.attention.load(std::memory_order_relaxed))
+                return onward;
         }
     }
+
+    // The keyword of the statement a spin ran last, given to the interpreter
+    // however the spin ends.
+    struct keywordnote {
+        yb_ybasic& basic;
+        yb_operator* keyword = nullptr;
+        ~keywordnote()
+        {
+            if (keyword) {
+                basic.curoperator = keyword;
+                basic.stopcode = 0;
+            }
+        }
+    };
+
+    // Where a spin handed the chain back behind a statement of the body.
+    std::uint32_t spunat = 0;
+    outcome spunwhich = onward;
+    // Whether a keyword carries a break flag: no spin then.
+    bool breaks = false;
 
     // Runs one statement: its outcome; a guard, or an allocation that
     // failed, gives up.  The texts it made are given back either way.  A
@@ -1072,6 +1189,17 @@ void yb_tier::ranone(yb_ybasic& basic, const yb_cstatement& s, bool counted)
     }
 }
 
+// Whether any keyword carries a break flag.  Only the host sets them
+// (between runs, or from a function it registered): the chain looks at
+// them when it begins and after every host function's call.
+bool yb_tier::flagged(const yb_ybasic& basic)
+{
+    for (unsigned k = 0; k < yb_maxnumoperator && basic.operators[k].name.getcount() != 0; ++k)
+        if (basic.operators[k].before != flbreak_off || basic.operators[k].after != flbreak_off)
+            return true;
+    return false;
+}
+
 // The statement as it may run in the present tables: a NEXT binds the new
 // loop record that every FOR makes; any other change of its tables compiles
 // it again.  Null when it cannot run compiled.
@@ -1099,6 +1227,7 @@ bool yb_tier::run(yb_lex& lex)
     std::uint32_t s = statementat(lex, static_cast<std::uint32_t>(std::streamoff(lex.putbackpos)));
     std::uint32_t leave = 0;
     bool ran = false;
+    c.breaks = flagged(basic);
     while (s) {
         const yb_cstatement* st = &program.statements[s - 1];
         if (st->tables != basic.tablegeneration || st->jumps != *st->jumpsource) {
@@ -1116,7 +1245,13 @@ bool yb_tier::run(yb_lex& lex)
         }
         std::uint32_t returnto = 0;
         outcome which = c.execute(*st, &returnto, lex);
-        if (which > otherwise) {
+        if (which == spun) {
+            // The NEXT has run, and its loop's statements up to this one.
+            ranone(basic, *st, counted);
+            s = c.spunat;
+            st = &program.statements[s - 1];
+            which = c.spunwhich;
+        } else if (which > otherwise) {
             if (which == returned) {
                 ran = true;
                 ranone(basic, *st, counted);
@@ -1152,6 +1287,7 @@ bool yb_tier::run(yb_lex& lex)
             c.raising = false;
             if (!allowed(basic))
                 break;
+            c.breaks = flagged(basic);
         }
     }
     if (!ran)

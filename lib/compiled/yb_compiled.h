@@ -187,9 +187,9 @@ struct yb_cnext {
         float f;
     } step, limit;
     float floatstep, floatlimit;
-    // Whether its loop's body is known to be other than one assignment
-    // leading back to it (which runs without the chain): a cache.
-    mutable bool nospin;
+    // Whether every way through its loop's body is known to pass only
+    // statements a spin runs (see spin in execute.cpp): a cache.
+    mutable bool nospin, spinchecked;
 };
 
 // A host function's call: the function, the source texts of its arguments
@@ -439,6 +439,7 @@ private:
     static bool allowed(const yb_ybasic& basic);
     static bool worthtrying(const yb_lex& lex);
     static void ranone(yb_ybasic& basic, const yb_cstatement& s, bool counted);
+    static bool flagged(const yb_ybasic& basic);
 };
 
 #endif

@@ -135,18 +135,23 @@ TEST(Compiled, BreakpointInANewText)
     });
 }
 
-TEST(Compiled, LoopsOfOneAssignmentUnderABudgetAndBreakFlags)
+TEST(Compiled, SpunLoopsUnderABudgetAndBreakFlags)
 {
-    // Compiled, a loop whose body is one assignment runs without the chain
-    // between its statements, unless a budget counts them or NEXT carries a
-    // break flag.
+    // Compiled, a loop of assignments and IFs runs turn after turn without
+    // the chain between its statements, unless a budget counts them or a
+    // keyword carries a break flag.
     const char* loops = "FOR I% = 1 TO 40\n"
                         "X% = X% + I%\n"
                         "NEXT I%\n"
                         "FOR J% = 1 TO 30\n"
+                        "IF J% > 20 THEN\n"
                         "Y% = Y% + J% * 2\n"
+                        "ELSE\n"
+                        "Y% = Y% - 1\n"
+                        "ENDIF\n"
+                        "IF J% = 25 THEN Z% = Y%\n"
                         "NEXT J%\n"
-                        "Z% = 7\n";
+                        "Z% = Z% + 7\n";
     expectsame(loops, [](session& s) {
         s.basic.setbudget(25);
         s.run();
@@ -156,6 +161,13 @@ TEST(Compiled, LoopsOfOneAssignmentUnderABudgetAndBreakFlags)
         s.run();
         s.basic.findoperator(yb_type_namestatic("NEXT"))->after = flbreak_off;
         s.basic.setbudget(41);
+        s.run();
+        s.basic.setbudget(0);
+        s.basic.findoperator(yb_type_namestatic("ENDIF"))->before = flbreak_on;
+        s.run();
+        s.run();
+        s.basic.findoperator(yb_type_namestatic("ENDIF"))->before = flbreak_off;
+        s.basic.setbudget(50);
         s.run();
         s.basic.setbudget(0);
         s.run();

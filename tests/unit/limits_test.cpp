@@ -118,9 +118,17 @@ TEST_P(Limits, BudgetKeepsStatementBreaks)
 
 TEST_P(Limits, InterruptFromAnotherThreadStopsAnEndlessLoop)
 {
-    // A loop of GOTO, and a loop whose body is one assignment (compiled, it
-    // runs turn after turn without the chain between its statements).
-    for (const char* text : {"10 N% = N% + 1\nGOTO 10\n", "FOR I% = 1 TO 2000000000\nN% = N% + 1\nNEXT I%\n"}) {
+    // A loop of GOTO, and loops whose statements run turn after turn
+    // without the chain between them once compiled: each with a budget that
+    // runs it once round, wherever the interrupt stopped it.
+    struct endless {
+        const char* text;
+        unsigned long long round;
+    };
+    for (const endless& e : {endless{"10 N% = N% + 1\nGOTO 10\n", 2},
+                             endless{"FOR I% = 1 TO 2000000000\nN% = N% + 1\nNEXT I%\n", 2},
+                             endless{"FOR I% = 1 TO 2000000000\nIF I% > 0 THEN N% = N% + 1\nNEXT I%\n", 3}}) {
+        const char* text = e.text;
         SCOPED_TRACE(text);
         load(text);
         basic.setbudget(0);
@@ -138,7 +146,7 @@ TEST_P(Limits, InterruptFromAnotherThreadStopsAnEndlessLoop)
         int n = readint("N%");
         EXPECT_GT(n, 0);
         // The run goes on from where it stopped.
-        basic.setbudget(2);
+        basic.setbudget(e.round);
         EXPECT_EQ(BUDGETEND, basic.run());
         EXPECT_EQ(n + 1, readint("N%"));
     }
