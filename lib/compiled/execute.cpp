@@ -158,7 +158,9 @@ public:
             case yb_cinstr::elemfloat:
             case yb_cinstr::elemstr: {
                 sp -= ip->count;
-                yb_holder* h = element(ip->arg.array, sp, ip->count);
+                unsigned values[2];
+                yb_holder* h = ip->count == 2 ? element(ip->arg.array, sp, 2, values)
+                                              : element(ip->arg.array, sp, ip->count);
                 if (!h)
                     throw guard();
                 if (ip->op == yb_cinstr::elemint)
