@@ -662,7 +662,7 @@ public:
             return onward;
         if (body.kind == yb_ckind::assign && body.follow[0] == self)
             return spinone(next, body, lex);
-        keywordnote note{basic};
+        keywordnote note{basic, next.keyword};
         std::uint32_t s = first, ran = self;
         outcome which = onward;
         for (;;) {
@@ -758,17 +758,16 @@ public:
         }
     }
 
-    // The keyword of the statement a spin ran last, given to the interpreter
+    // The keyword of the statement a spin ran last (the NEXT's, until a
+    // statement of the body with a keyword runs), given to the interpreter
     // however the spin ends.
     struct keywordnote {
         yb_ybasic& basic;
-        yb_operator* keyword = nullptr;
+        yb_operator* keyword;
         ~keywordnote()
         {
-            if (keyword) {
-                basic.curoperator = keyword;
-                basic.stopcode = 0;
-            }
+            basic.curoperator = keyword;
+            basic.stopcode = 0;
         }
     };
 
@@ -1248,8 +1247,8 @@ bool yb_tier::run(yb_lex& lex)
         std::uint32_t returnto = 0;
         outcome which = c.execute(*st, &returnto, lex);
         if (which == spun) {
-            // The NEXT has run, and its loop's statements up to this one.
-            ranone(basic, *st, counted);
+            // The NEXT has run, and its loop's statements up to this one
+            // (the spin has noted their keywords; there was no budget).
             s = c.spunat;
             st = &program.statements[s - 1];
             which = c.spunwhich;
@@ -1284,7 +1283,7 @@ bool yb_tier::run(yb_lex& lex)
         }
         s = follow;
         // A host function's call is over, and it may have turned step mode
-        // on, or compiled code off.
+        // on, compiled code off, or a break flag on.
         if (hosted) {
             c.raising = false;
             if (!allowed(basic))
