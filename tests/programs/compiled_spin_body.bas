@@ -11,6 +11,7 @@ IF I% - (I% / 3) * 3 = 0 THEN
 C% = C% + 1
 ELSE
 C% = C% + 2
+B% = B% + I%
 ENDIF
 IF I% = 7 THEN A%(1) = C%
 A%(2) = A%(2) + I%
@@ -20,7 +21,7 @@ S$ = S$ + "ab"
 T$ = S$
 IF T$ = S$ THEN C% = C% + LEN%(T$)
 NEXT K%
-PRINT C%, A%(1), A%(2), S$
+PRINT C%, A%(1), A%(2), B%, S$
 NEXT R%
 D% = 5
 FOR I% = 1 TO 10

@@ -153,22 +153,22 @@ TEST(Compiled, SpunLoopsUnderABudgetAndBreakFlags)
                         "NEXT J%\n"
                         "Z% = Z% + 7\n";
     expectsame(loops, [](session& s) {
+        // Two runs with the flag set through the operator, then a run under
+        // a budget with the flag off again.
+        auto flagged = [&s](const char* keyword, flbreak yb_operator::*flag, unsigned long long budget) {
+            yb_operator* op = s.basic.findoperator(yb_type_namestatic(keyword));
+            s.basic.setbudget(0);
+            op->*flag = flbreak_on;
+            s.run();
+            s.run();
+            op->*flag = flbreak_off;
+            s.basic.setbudget(budget);
+            s.run();
+        };
         s.basic.setbudget(25);
         s.run();
-        s.basic.setbudget(0);
-        s.basic.findoperator(yb_type_namestatic("NEXT"))->after = flbreak_on;
-        s.run();
-        s.run();
-        s.basic.findoperator(yb_type_namestatic("NEXT"))->after = flbreak_off;
-        s.basic.setbudget(41);
-        s.run();
-        s.basic.setbudget(0);
-        s.basic.findoperator(yb_type_namestatic("ENDIF"))->before = flbreak_on;
-        s.run();
-        s.run();
-        s.basic.findoperator(yb_type_namestatic("ENDIF"))->before = flbreak_off;
-        s.basic.setbudget(50);
-        s.run();
+        flagged("NEXT", &yb_operator::after, 41);
+        flagged("ENDIF", &yb_operator::before, 50);
         s.basic.setbudget(0);
         s.run();
     });
