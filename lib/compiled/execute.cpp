@@ -636,14 +636,16 @@ public:
     // after turn here, without the chain's checks between its statements,
     // while its body is made of assignments, IFs and the ends of blocks
     // that go forward to the NEXT.  None of them can change the tables,
-    // the loop records or the break flags, and there is no budget to count
-    // (an interrupt is looked for in front of every turn).  The spin hands
-    // the chain back in front of anything else (a statement of another
-    // kind, or compiled for other tables, one that gives up or calls a host
-    // function, a jump back, a place not known yet), as if the chain had run
-    // the same statements: onward and otherwise are the last NEXT's
-    // outcomes; spun: the chain goes on behind the statement spunat, which
-    // ran with the outcome spunwhich.
+    // the loop records or the break flags.  Without a budget an interrupt
+    // is looked for in front of every turn; under a budget the spin counts
+    // every statement as the chain counts it (the NEXT that began the spin
+    // is the chain's to count).  The spin hands the chain back in front of
+    // anything else (a statement of another kind, or compiled for other
+    // tables, one that gives up or calls a host function, a jump back, a
+    // place not known yet, the budget's end), as if the chain had run the
+    // same statements: onward and otherwise are the last NEXT's outcomes;
+    // spun: the chain goes on behind the statement spunat, which ran with
+    // the outcome spunwhich.
     [[gnu::noinline]] outcome spin(const yb_cstatement& next, yb_lex& lex)
     {
         const yb_cstatement* all = program.statements.data();
@@ -658,19 +660,33 @@ public:
             if (next.u.next.nospin)
                 return onward;
         }
-        if (breaks || basic.attention.load(std::memory_order_relaxed))
+        if (flaggedany())
             return onward;
+        if (basic.attention.load(std::memory_order_relaxed))
+            return turns<true>(next, self, lex);
         if (body.kind == yb_ckind::assign && body.follow[0] == self)
             return spinone(next, body, lex);
+        return turns<false>(next, self, lex);
+    }
+
+    // The turns of a spin, counted under a budget or not.
+    template <bool counted>
+    outcome turns(const yb_cstatement& next, std::uint32_t self, yb_lex& lex)
+    {
+        const yb_cstatement* all = program.statements.data();
+        const std::uint32_t first = next.follow[0];
         keywordnote note{basic, next.keyword};
         std::uint32_t s = first, ran = self;
         outcome which = onward;
         for (;;) {
             if (s == self) {
-                if (basic.attention.load(std::memory_order_relaxed))
+                if (counted ? spent() : basic.attention.load(std::memory_order_relaxed))
                     break;
                 note.keyword = next.keyword;
-                if (chain::next(next.u.next) == otherwise)
+                outcome o = chain::next(next.u.next);
+                if (counted)
+                    --basic.remaining;
+                if (o == otherwise)
                     return otherwise;
                 ran = self;
                 which = onward;
@@ -678,11 +694,13 @@ public:
                 continue;
             }
             const yb_cstatement& st = all[s - 1];
-            if (!spins(st) || st.tables != basic.tablegeneration)
+            if (!spins(st) || st.tables != basic.tablegeneration || (counted && spent()))
                 break;
             outcome o = guarded(st, lex, [&] { return spinstep(st, lex); });
             if (o > otherwise)
                 break;
+            if (counted)
+                --basic.remaining;
             if (st.keyword)
                 note.keyword = st.keyword;
             ran = s;
@@ -726,6 +744,14 @@ public:
         return true;
     }
     static const unsigned maxspinbody = 32;
+
+    // Whether a spin under a budget stops in front of the next statement,
+    // as the chain stops: the budget is spent (one statement, the NEXT that
+    // began the spin, is still to be counted) or an interrupt came.
+    bool spent() const
+    {
+        return !basic.budget || basic.remaining <= 1 || basic.interrupted.load();
+    }
 
     // The kinds of statement a spin runs.
     static bool spins(const yb_cstatement& s)
@@ -774,8 +800,18 @@ public:
     // Where a spin handed the chain back behind a statement of the body.
     std::uint32_t spunat = 0;
     outcome spunwhich = onward;
-    // Whether a keyword carries a break flag: no spin then.
-    bool breaks = false;
+    // Whether a keyword carries a break flag: no spin then.  Looked at when
+    // a spin begins, once for the chain and again after a host function's
+    // call (the host sets the flags, between runs or from its functions).
+    bool flaggedany()
+    {
+        if (!flagsknown) {
+            flags = flagged(basic);
+            flagsknown = true;
+        }
+        return flags;
+    }
+    bool flags = false, flagsknown = false;
 
     // Runs one statement: its outcome; a guard, or an allocation that
     // failed, gives up.  The texts it made are given back either way.  A
@@ -1190,9 +1226,7 @@ void yb_tier::ranone(yb_ybasic& basic, const yb_cstatement& s, bool counted)
     }
 }
 
-// Whether any keyword carries a break flag.  Only the host sets them
-// (between runs, or from a function it registered): the chain looks at
-// them when it begins and after every host function's call.
+// Whether any keyword carries a break flag.
 bool yb_tier::flagged(const yb_ybasic& basic)
 {
     for (unsigned k = 0; k < yb_maxnumoperator && basic.operators[k].name.getcount() != 0; ++k)
@@ -1228,7 +1262,6 @@ bool yb_tier::run(yb_lex& lex)
     std::uint32_t s = statementat(lex, static_cast<std::uint32_t>(std::streamoff(lex.putbackpos)));
     std::uint32_t leave = 0;
     bool ran = false;
-    c.breaks = flagged(basic);
     while (s) {
         const yb_cstatement* st = &program.statements[s - 1];
         if (st->tables != basic.tablegeneration || st->jumps != *st->jumpsource) {
@@ -1288,7 +1321,7 @@ bool yb_tier::run(yb_lex& lex)
             c.raising = false;
             if (!allowed(basic))
                 break;
-            c.breaks = flagged(basic);
+            c.flagsknown = false;
         }
     }
     if (!ran)

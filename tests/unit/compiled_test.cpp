@@ -138,8 +138,9 @@ TEST(Compiled, BreakpointInANewText)
 TEST(Compiled, SpunLoopsUnderABudgetAndBreakFlags)
 {
     // Compiled, a loop of assignments and IFs runs turn after turn without
-    // the chain between its statements, unless a budget counts them or a
-    // keyword carries a break flag.
+    // the chain between its statements, counting them under a budget as the
+    // chain counts them, and not at all while a keyword carries a break
+    // flag.
     const char* loops = "FOR I% = 1 TO 40\n"
                         "X% = X% + I%\n"
                         "NEXT I%\n"
@@ -165,6 +166,10 @@ TEST(Compiled, SpunLoopsUnderABudgetAndBreakFlags)
             s.basic.setbudget(budget);
             s.run();
         };
+        // Slices of a few statements, each counted as the text counts them.
+        s.basic.setbudget(7);
+        for (int slice = 0; slice < 12; ++slice)
+            s.run();
         s.basic.setbudget(25);
         s.run();
         flagged("NEXT", &yb_operator::after, 41);
