@@ -949,6 +949,7 @@ bool yb_tier::bind(yb_ybasic& basic, yb_cstatement& s)
     if (s.resume[0] != body) {
         s.follow[0] = 0;
         n.nospin = n.spinchecked = false;
+        ++basic.compiledcode->shape;
     }
     s.resume[0] = body;
     s.jumps = basic.jumpgeneration;
@@ -1382,6 +1383,7 @@ std::uint32_t yb_tiercompiler::store()
     if (!hosts.empty())
         storehosts(old, base);
     yb_eachexpr(s, [base](yb_cexpr& e) { e.first += base; });
+    ++program.shape;
     if (existing) {
         program.statements[existing - 1] = s;
         return existing;

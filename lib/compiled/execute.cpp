@@ -92,7 +92,7 @@ float divide(float a, float b)
 
 class yb_tier::chain {
 public:
-    chain(yb_ybasic& basic, const yb_compiledprogram& program) : basic(basic), program(program) {}
+    chain(yb_ybasic& basic, yb_compiledprogram& program) : basic(basic), program(program) {}
 
     // The texts a statement makes (joined strings, the results and
     // arguments of calls) live until the statement ends.
@@ -131,9 +131,41 @@ public:
         unsigned used = 0;
     };
 
-    // Runs the instructions, leaving their results on the stack, and answers
-    // the new top; a guard that fails throws guard.
+    // Runs the instructions of an expression, leaving their results on the
+    // stack, and answers the new top; a guard that fails throws guard.
     slot* evaluate(const yb_cinstr* ip, const yb_cinstr* end, slot* sp)
+    {
+        expression none;
+        return operate(ip, end, sp, none);
+    }
+
+    // How the executor runs: an expression has no statements; a flattened
+    // loop's stream (see flat) has, and notes where it is.
+    struct expression {
+        static const bool statements = false;
+    };
+    struct stream {
+        static const bool statements = true;
+        const yb_cinstr* base;
+        const yb_cnext& next;
+        yb_lex& lex;
+        // The statement run last and its outcome; the last one with a
+        // keyword.
+        const yb_cstatement* ran;
+        outcome which;
+        const yb_cstatement* noted;
+        void ended(const yb_cinstr& i, outcome o)
+        {
+            ran = i.right.statement;
+            which = o;
+        }
+    };
+
+    // The executor: runs instructions from ip to end (an expression), or a
+    // loop's stream until it leaves the stream, and answers the stack's
+    // new top.  A guard that fails throws guard.
+    template <class Flow>
+    [[gnu::always_inline]] slot* operate(const yb_cinstr* ip, const yb_cinstr* end, slot* sp, Flow& flow)
     {
         for (; ip != end; ++ip) {
             switch (ip->op) {
@@ -223,11 +255,105 @@ public:
             case yb_cinstr::callhostfloat:
             case yb_cinstr::callhostint:
             case yb_cinstr::callhoststr: sp -= ip->count; call(*ip, *sp); ++sp; break;
+            case yb_cinstr::storeint:
+                if constexpr (Flow::statements) {
+                    *static_cast<int*>(ip->arg.target) = (--sp)->i;
+                    flow.ended(*ip, onward);
+                }
+                break;
+            case yb_cinstr::storefloat:
+                if constexpr (Flow::statements) {
+                    *static_cast<float*>(ip->arg.target) = (--sp)->f;
+                    flow.ended(*ip, onward);
+                }
+                break;
+            case yb_cinstr::storeelemint:
+            case yb_cinstr::storeelemfloat:
+                if constexpr (Flow::statements) {
+                    sp -= ip->count + 1;
+                    unsigned values[2];
+                    yb_holder* h = ip->count == 2 ? element(ip->arg.array, sp, 2, values)
+                                                  : element(ip->arg.array, sp, ip->count);
+                    if (!h)
+                        throw guard();
+                    if (ip->op == yb_cinstr::storeelemint)
+                        static_cast<yb_int*>(h->getptr())->value = sp[ip->count].i;
+                    else
+                        static_cast<yb_float*>(h->getptr())->value = sp[ip->count].f;
+                    flow.ended(*ip, onward);
+                }
+                break;
+            case yb_cinstr::store:
+                if constexpr (Flow::statements) {
+                    sp = storeany(ip->right.statement->u.assign, sp, flow.lex);
+                    flow.ended(*ip, onward);
+                }
+                break;
+            case yb_cinstr::testint:
+            case yb_cinstr::testfloat:
+            case yb_cinstr::teststr:
+                if constexpr (Flow::statements) {
+                    sp -= 2;
+                    bool holds;
+                    if (ip->op == yb_cinstr::testint)
+                        holds = yb_arith::relation(sp[0].i, sp[1].i, ip->count);
+                    else if (ip->op == yb_cinstr::testfloat)
+                        holds = yb_arith::relation(sp[0].f, sp[1].f, ip->count);
+                    else {
+                        holds = yb_text::relation(sp[0].text, sp[0].length, sp[1].text, sp[1].length, ip->count);
+                        made.release();
+                    }
+                    flow.ended(*ip, holds ? onward : otherwise);
+                    flow.noted = ip->right.statement;
+                    if (!holds)
+                        ip = flow.base + ip->arg.i - 1;
+                }
+                break;
+            case yb_cinstr::mark:
+                if constexpr (Flow::statements) {
+                    flow.ended(*ip, onward);
+                    flow.noted = ip->right.statement;
+                }
+                break;
+            case yb_cinstr::release: made.release(); break;
+            case yb_cinstr::jump:
+                if constexpr (Flow::statements)
+                    ip = flow.base + ip->arg.i - 1;
+                break;
+            case yb_cinstr::loopnext:
+                if constexpr (Flow::statements) {
+                    outcome o = next(flow.next);
+                    flow.ended(*ip, o);
+                    flow.noted = ip->right.statement;
+                    if (o == otherwise || basic.attention.load(std::memory_order_relaxed))
+                        return sp;
+                    ip = flow.base;
+                }
+                break;
+            case yb_cinstr::handback: return sp;
             // Every code is a case above: no range check in front of the
             // jump.
             default: __builtin_unreachable();
             }
         }
+        return sp;
+    }
+
+    // An assignment of a flattened loop that is not a number to a scalar
+    // or an element of one or two dimensions: its indices (if any) and value
+    // on the stack are taken off, the element selected, the value stored.
+    [[gnu::noinline]] slot* storeany(const yb_cassign& a, slot* sp, yb_lex& lex)
+    {
+        const slot& value = *--sp;
+        yb_holder* target = nullptr;
+        if (a.array) {
+            unsigned count = a.indices.results;
+            sp -= count;
+            if (!(target = element(a.array, sp, count)))
+                throw guard();
+        }
+        store(a, target, value, lex);
+        made.release();
         return sp;
     }
 
@@ -664,9 +790,56 @@ public:
             return onward;
         if (basic.attention.load(std::memory_order_relaxed))
             return turns<true>(next, self, lex);
+        if (const yb_cflat* f = flattened(self))
+            return flat(next, *f, lex);
         if (body.kind == yb_ckind::assign && body.follow[0] == self)
             return spinone(next, body, lex);
         return turns<false>(next, self, lex);
+    }
+
+    // The loop's stream, laid out again when the program's shape or the
+    // tables have changed; null when its body cannot be laid out.
+    const yb_cflat* flattened(std::uint32_t self)
+    {
+        if (self <= program.flats.size()) {
+            const yb_cflat& f = program.flats[self - 1];
+            if (f.shape == program.shape && f.tables == basic.tablegeneration)
+                return f.code.empty() ? nullptr : &f;
+        }
+        return yb_flatten(program, self, basic.tablegeneration);
+    }
+
+    // The turns of a spin in the loop's stream, until the loop ends, an
+    // interrupt comes, or the stream hands the chain back (a way it has not
+    // laid out, a statement that gives up): the spin's outcomes.
+    outcome flat(const yb_cstatement& next, const yb_cflat& f, yb_lex& lex)
+    {
+        const yb_cinstr* base = f.code.data();
+        stream flow{base, next.u.next, lex, &next, onward, &next};
+        slot stack[yb_cmaxdepth];
+        try {
+            operate(base + 1, nullptr, stack, flow);
+        } catch (const guard&) {
+            made.release();
+        } catch (const std::bad_alloc&) {
+            made.release();
+        } catch (...) {
+            made.release();
+            note(flow.noted);
+            throw;
+        }
+        note(flow.noted);
+        if (flow.ran == &next)
+            return flow.which;
+        spunat = static_cast<std::uint32_t>(flow.ran - program.statements.data()) + 1;
+        spunwhich = flow.which;
+        return spun;
+    }
+
+    void note(const yb_cstatement* s)
+    {
+        basic.curoperator = s->keyword;
+        basic.stopcode = 0;
     }
 
     // The turns of a spin, counted under a budget or not.
@@ -1129,7 +1302,7 @@ public:
 
 private:
     yb_ybasic& basic;
-    const yb_compiledprogram& program;
+    yb_compiledprogram& program;
     texts made;
 };
 
@@ -1313,6 +1486,7 @@ bool yb_tier::run(yb_lex& lex)
         if (!follow) {
             follow = statementat(lex, leave);
             program.statements[s - 1].follow[which] = follow;
+            ++program.shape;
         }
         s = follow;
         // A host function's call is over, and it may have turned step mode

@@ -105,7 +105,25 @@ struct yb_cinstr {
         // call in the program's list.  It may change anything, so the
         // statement cannot give up once it has called: everything after the
         // call is an operation that cannot fail.
-        callhostfloat, callhostint, callhoststr
+        callhostfloat, callhostint, callhoststr,
+        // The statements of a loop's body and its NEXT laid out as one
+        // stream (see flatten.cpp): each statement's expressions, then the
+        // code that ends it, which notes right.statement as the statement
+        // run last.  arg.i of a test or a jump is a place in the stream.
+        storeint, storefloat,         // the value on top into the scalar arg.pi or arg.pf
+        // The value on top into the element of arg.array that the count
+        // int indices below it select (none: the statement gives up).
+        storeelemint, storeelemfloat,
+        store,                        // any other assignment, out of line
+        // IF: the two values on top compared by the relation count; when it
+        // does not hold, the stream goes on at arg.i.  A text comparison
+        // gives back the texts its statement made.
+        testint, testfloat, teststr,
+        mark,                         // a statement without work, or an assignment's keyword
+        release,                      // the texts the statement made given back
+        jump,                         // on at arg.i
+        loopnext,                     // the NEXT: back to the stream's start while the loop goes on
+        handback                      // the way on is not in the stream: the chain takes over
     };
     bool callshost() const { return op == callhostfloat || op == callhostint || op == callhoststr; }
     code op;
@@ -118,6 +136,7 @@ struct yb_cinstr {
         const float* pf;
         const yb_type_string* ps;
         const yb_countedstring* literal;
+        void* target;             // a store's scalar
         yb_vararray* array;
         yb_funfloat ff;
         yb_funint fi;
@@ -127,6 +146,7 @@ struct yb_cinstr {
     union {
         std::int32_t constant;
         const int* scalar;
+        const struct yb_cstatement* statement;
     } right;
 };
 
@@ -359,6 +379,20 @@ void yb_eachexpr(yb_cstatement& s, F f)
     }
 }
 
+// A loop's body and its NEXT laid out as one stream of instructions, made
+// for one shape of the program and one generation of the tables; code is
+// empty when the body cannot be laid out in them.
+struct yb_cflat {
+    std::vector<yb_cinstr, yb_countedallocator<yb_cinstr>> code;
+    std::uint64_t shape = 0, tables = 0;
+};
+
+class yb_compiledprogram;
+// Lays out the body of the loop whose NEXT is numbered self, as it stands
+// in the tables' generation tables, in program.flats[self - 1].
+// Null when it cannot be (or there was no room).
+const yb_cflat* yb_flatten(yb_compiledprogram& program, std::uint32_t self, std::uint64_t tables);
+
 // The compiled statements of one program text, kept by the interpreter
 // beside the lexeme cache they were made from: they hold for one attachment
 // of the cache, whose entry numbers they use.
@@ -369,6 +403,11 @@ public:
     std::vector<yb_cprintitem, yb_countedallocator<yb_cprintitem>> printitems;
     std::vector<yb_chostcall, yb_countedallocator<yb_chostcall>> hostcalls;
     std::vector<yb_creadtarget, yb_countedallocator<yb_creadtarget>> readtargets;
+    // The loops laid out as one stream, by their NEXT's number (from 1).
+    std::vector<yb_cflat, yb_countedallocator<yb_cflat>> flats;
+    // Counts the changes of the statements' list and the ways between
+    // them: a stream holds for the shape it was laid out in.
+    std::uint64_t shape = 1;
 
     // What the tier knows of a lexeme entry: the compiled statement
     // beginning there (from 1; 0 none), and the failed attempts to compile
@@ -403,6 +442,8 @@ public:
         decltype(printitems)().swap(printitems);
         decltype(hostcalls)().swap(hostcalls);
         decltype(readtargets)().swap(readtargets);
+        decltype(flats)().swap(flats);
+        ++shape;
         decltype(entries)().swap(entries);
         attachment = 0;
     }
