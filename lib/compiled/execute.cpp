@@ -303,6 +303,10 @@ public:
                         holds = yb_text::relation(sp[0].text, sp[0].length, sp[1].text, sp[1].length, ip->count);
                         made.release();
                     }
+                    // A false IF whose way on the text has not shown yet
+                    // runs from its text: the chain takes over in front of it.
+                    if (!holds && ip->types)
+                        return sp;
                     flow.ended(*ip, holds ? onward : otherwise);
                     flow.noted = ip->right.statement;
                     if (!holds)

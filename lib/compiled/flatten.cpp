@@ -46,7 +46,9 @@ public:
     }
 
 private:
-    // The statements of the body, found from the NEXT's way back into it.
+    // The statements of the body, found from the NEXT's way back into it;
+    // a way to a statement that cannot be laid out hands the chain back.
+    // False when the first one cannot.
     bool collect()
     {
         std::uint32_t pending[maxbody];
@@ -54,11 +56,14 @@ private:
         pending[waiting++] = all[self - 1].follow[0];
         while (waiting) {
             std::uint32_t s = pending[--waiting];
-            if (s == self || std::find(body, body + count, s) != body + count)
+            if (s == self || laid(s))
                 continue;
             const yb_cstatement& st = all[s - 1];
-            if (count == maxbody || !fits(st))
-                return false;
+            if (count == maxbody || !fits(st)) {
+                if (count == 0)
+                    return false;
+                continue;
+            }
             body[count++] = s;
             for (unsigned k = 0; k < ways(st); ++k)
                 if (inside(st, k)) {
@@ -72,8 +77,8 @@ private:
 
     // Whether the statement can be laid out: an assignment, an IF or a
     // statement without work, calling no host function, compiled for the
-    // tables, knowing where a false IF goes on, and an IF comparing
-    // numbers makes no texts (a text comparison gives them back).
+    // tables; an IF comparing numbers makes no texts (a text comparison
+    // gives them back).
     bool fits(const yb_cstatement& s) const
     {
         if (s.callshost || s.tables != tables)
@@ -81,9 +86,7 @@ private:
         switch (s.kind) {
         case yb_ckind::assign:
         case yb_ckind::pass: return true;
-        case yb_ckind::branch:
-            return s.resume[1] != yb_cstatement::unknown &&
-                   (s.u.branch.type == isa_string || !makestexts(s.codefirst, s.codelength));
+        case yb_ckind::branch: return s.u.branch.type == isa_string || !makestexts(s.codefirst, s.codelength);
         default: return false;
         }
     }
@@ -116,6 +119,9 @@ private:
             static const yb_cinstr::code tests[] = {yb_cinstr::testfloat, yb_cinstr::testint, yb_cinstr::teststr};
             yb_cinstr test = op(tests[s.u.branch.type], &s);
             test.count = s.u.branch.relation;
+            // Where a false IF goes on is not known yet: the text path runs
+            // it (and learns it) when it is false.
+            test.types = s.resume[1] == yb_cstatement::unknown;
             out.push_back(test);
             patches.push_back({static_cast<std::uint32_t>(out.size() - 1), way(s, 1)});
             break;
@@ -175,13 +181,15 @@ private:
         return i;
     }
 
+    bool laid(std::uint32_t s) const { return std::find(body, body + count, s) != body + count; }
+
     // Where way k of the statement leads: a statement of the body, the
     // NEXT (self), or the chain (0).
     std::uint32_t way(const yb_cstatement& s, unsigned k) const
     {
         if (s.follow[k] == self)
             return self;
-        return inside(s, k) ? s.follow[k] : 0;
+        return inside(s, k) && laid(s.follow[k]) ? s.follow[k] : 0;
     }
 
     // The place in the stream of a way's end.

@@ -116,8 +116,9 @@ struct yb_cinstr {
         storeelemint, storeelemfloat,
         store,                        // any other assignment, out of line
         // IF: the two values on top compared by the relation count; when it
-        // does not hold, the stream goes on at arg.i.  A text comparison
-        // gives back the texts its statement made.
+        // does not hold, the stream goes on at arg.i (types 1: that way is
+        // not known yet, the chain takes over in front of the IF).  A text
+        // comparison gives back the texts its statement made.
         testint, testfloat, teststr,
         mark,                         // a statement without work, or an assignment's keyword
         release,                      // the texts the statement made given back
