@@ -144,8 +144,10 @@ public:
     struct expression {
         static const bool statements = false;
     };
+    template <bool counted>
     struct stream {
-        static const bool statements = true;
+        static const bool statements = true, counts = counted;
+        const chain& c;
         const yb_cinstr* base;
         const yb_cnext& next;
         yb_lex& lex;
@@ -154,10 +156,16 @@ public:
         const yb_cstatement* ran;
         outcome which;
         const yb_cstatement* noted;
-        void ended(const yb_cinstr& i, outcome o)
+        // Notes the statement that ended; under a budget it is counted, and
+        // true when the spin stops in front of the next one.
+        bool ended(const yb_cinstr& i, outcome o)
         {
             ran = i.right.statement;
             which = o;
+            if (!counted)
+                return false;
+            --c.basic.remaining;
+            return c.spent();
         }
     };
 
@@ -258,13 +266,15 @@ public:
             case yb_cinstr::storeint:
                 if constexpr (Flow::statements) {
                     *static_cast<int*>(ip->arg.target) = (--sp)->i;
-                    flow.ended(*ip, onward);
+                    if (flow.ended(*ip, onward))
+                        return sp;
                 }
                 break;
             case yb_cinstr::storefloat:
                 if constexpr (Flow::statements) {
                     *static_cast<float*>(ip->arg.target) = (--sp)->f;
-                    flow.ended(*ip, onward);
+                    if (flow.ended(*ip, onward))
+                        return sp;
                 }
                 break;
             case yb_cinstr::storeelemint:
@@ -280,13 +290,15 @@ public:
                         static_cast<yb_int*>(h->getptr())->value = sp[ip->count].i;
                     else
                         static_cast<yb_float*>(h->getptr())->value = sp[ip->count].f;
-                    flow.ended(*ip, onward);
+                    if (flow.ended(*ip, onward))
+                        return sp;
                 }
                 break;
             case yb_cinstr::store:
                 if constexpr (Flow::statements) {
                     sp = storeany(ip->right.statement->u.assign, sp, flow.lex);
-                    flow.ended(*ip, onward);
+                    if (flow.ended(*ip, onward))
+                        return sp;
                 }
                 break;
             case yb_cinstr::testint:
@@ -307,17 +319,23 @@ public:
                     // runs from its text: the chain takes over in front of it.
                     if (!holds && ip->types)
                         return sp;
-                    flow.ended(*ip, holds ? onward : otherwise);
                     flow.noted = ip->right.statement;
+                    if (flow.ended(*ip, holds ? onward : otherwise))
+                        return sp;
                     if (!holds)
                         ip = flow.base + ip->arg.i - 1;
                 }
                 break;
             case yb_cinstr::mark:
                 if constexpr (Flow::statements) {
-                    flow.ended(*ip, onward);
                     flow.noted = ip->right.statement;
+                    if (flow.ended(*ip, onward))
+                        return sp;
                 }
+                break;
+            case yb_cinstr::note:
+                if constexpr (Flow::statements)
+                    flow.noted = ip->right.statement;
                 break;
             case yb_cinstr::release: made.release(); break;
             case yb_cinstr::jump:
@@ -327,9 +345,9 @@ public:
             case yb_cinstr::loopnext:
                 if constexpr (Flow::statements) {
                     outcome o = next(flow.next);
-                    flow.ended(*ip, o);
                     flow.noted = ip->right.statement;
-                    if (o == otherwise || basic.attention.load(std::memory_order_relaxed))
+                    if (flow.ended(*ip, o) || o == otherwise ||
+                        (!Flow::counts && basic.attention.load(std::memory_order_relaxed)))
                         return sp;
                     ip = flow.base;
                 }
@@ -792,10 +810,11 @@ public:
         }
         if (flaggedany())
             return onward;
+        const yb_cflat* f = flattened(self);
         if (basic.attention.load(std::memory_order_relaxed))
-            return turns<true>(next, self, lex);
-        if (const yb_cflat* f = flattened(self))
-            return flat(next, *f, lex);
+            return f ? flat<true>(next, *f, lex) : turns<true>(next, self, lex);
+        if (f)
+            return flat<false>(next, *f, lex);
         if (body.kind == yb_ckind::assign && body.follow[0] == self)
             return spinone(next, body, lex);
         return turns<false>(next, self, lex);
@@ -816,10 +835,13 @@ public:
     // The turns of a spin in the loop's stream, until the loop ends, an
     // interrupt comes, or the stream hands the chain back (a way it has not
     // laid out, a statement that gives up): the spin's outcomes.
+    template <bool counted>
     outcome flat(const yb_cstatement& next, const yb_cflat& f, yb_lex& lex)
     {
+        if (counted && spent())
+            return onward;
         const yb_cinstr* base = f.code.data();
-        stream flow{base, next.u.next, lex, &next, onward, &next};
+        stream<counted> flow{*this, base, next.u.next, lex, &next, onward, &next};
         slot stack[yb_cmaxdepth];
         try {
             operate(base + 1, nullptr, stack, flow);

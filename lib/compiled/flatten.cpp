@@ -164,7 +164,7 @@ private:
                 out.push_back(op(yb_cinstr::release));
         }
         if (s.keyword)
-            out.push_back(op(yb_cinstr::mark, &s));
+            out.push_back(op(yb_cinstr::note, &s));
     }
 
     void copy(std::vector<yb_cinstr, yb_countedallocator<yb_cinstr>>& out, const yb_cexpr& e) const

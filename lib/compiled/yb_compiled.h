@@ -120,7 +120,8 @@ struct yb_cinstr {
         // not known yet, the chain takes over in front of the IF).  A text
         // comparison gives back the texts its statement made.
         testint, testfloat, teststr,
-        mark,                         // a statement without work, or an assignment's keyword
+        mark,                         // a statement without work
+        note,                         // an assignment's keyword (LET) noted
         release,                      // the texts the statement made given back
         jump,                         // on at arg.i
         loopnext,                     // the NEXT: back to the stream's start while the loop goes on
