@@ -948,7 +948,8 @@ bool yb_tier::bind(yb_ybasic& basic, yb_cstatement& s)
     std::uint32_t body = static_cast<std::uint32_t>(std::streamoff(record->getpos()));
     if (s.resume[0] != body) {
         s.follow[0] = 0;
-        n.nospin = n.spinchecked = false;
+        n.nospin = false;
+        n.checkedshape = 0;
         ++basic.compiledcode->shape;
     }
     s.resume[0] = body;

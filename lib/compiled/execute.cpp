@@ -149,7 +149,7 @@ public:
         static const bool statements = true, counts = counted;
         const chain& c;
         const yb_cinstr* base;
-        const yb_cnext& next;
+        const yb_cnext* next;  // the loop's NEXT, null for a GOTO
         yb_lex& lex;
         // The statement run last and its outcome; the last one with a
         // keyword.
@@ -344,10 +344,18 @@ public:
                 break;
             case yb_cinstr::loopnext:
                 if constexpr (Flow::statements) {
-                    outcome o = next(flow.next);
+                    outcome o = next(*flow.next);
                     flow.noted = ip->right.statement;
                     if (flow.ended(*ip, o) || o == otherwise ||
                         (!Flow::counts && basic.attention.load(std::memory_order_relaxed)))
+                        return sp;
+                    ip = flow.base;
+                }
+                break;
+            case yb_cinstr::loopback:
+                if constexpr (Flow::statements) {
+                    flow.noted = ip->right.statement;
+                    if (flow.ended(*ip, onward) || (!Flow::counts && basic.attention.load(std::memory_order_relaxed)))
                         return sp;
                     ip = flow.base;
                 }
@@ -781,7 +789,8 @@ public:
     }
 
     // Spinning: a loop entered by a NEXT that went back into it runs turn
-    // after turn here, without the chain's checks between its statements,
+    // after turn, in its stream when its body can be laid out (see
+    // flatten.cpp), else here, without the chain's checks between its statements,
     // while its body is made of assignments, IFs and the ends of blocks
     // that go forward to the NEXT.  None of them can change the tables,
     // the loop records or the break flags.  Without a budget an interrupt
@@ -799,25 +808,48 @@ public:
         const yb_cstatement* all = program.statements.data();
         const std::uint32_t self = static_cast<std::uint32_t>(&next - all) + 1, first = next.follow[0];
         const yb_cstatement& body = all[first - 1];
-        if (!next.u.next.spinchecked) {
-            // A body with a statement of another kind keeps it (until the
-            // NEXT is bound to another body): a spin would hand it back
-            // every turn.
-            next.u.next.spinchecked = true;
-            next.u.next.nospin = !spinnable(all, self);
-            if (next.u.next.nospin)
-                return onward;
-        }
         if (flaggedany())
             return onward;
-        const yb_cflat* f = flattened(self);
+        if (const yb_cflat* f = flattened(self))
+            return runflat(next, *f, lex);
+        if (next.u.next.checkedshape != static_cast<std::uint32_t>(program.shape)) {
+            // A body with a statement of another kind keeps it (until the
+            // program's shape changes): a spin would hand it back every
+            // turn, and the NEXT does not look for a spin meanwhile.
+            next.u.next.checkedshape = static_cast<std::uint32_t>(program.shape);
+            next.u.next.nospin = !spinnable(all, self);
+        }
+        if (next.u.next.nospin)
+            return onward;
         if (basic.attention.load(std::memory_order_relaxed))
-            return f ? flat<true>(next, *f, lex) : turns<true>(next, self, lex);
-        if (f)
-            return flat<false>(next, *f, lex);
+            return turns<true>(next, self, lex);
         if (body.kind == yb_ckind::assign && body.follow[0] == self)
             return spinone(next, body, lex);
         return turns<false>(next, self, lex);
+    }
+
+    // Whether the loop of the NEXT was found neither to have a stream nor
+    // to spin, in the program's present shape.
+    bool quiet(const yb_cnext& n) const
+    {
+        return n.nospin && n.checkedshape == static_cast<std::uint32_t>(program.shape);
+    }
+
+    // A GOTO back: the statements it goes back to spin in their stream,
+    // when they can be laid out.
+    [[gnu::noinline]] outcome goback(const yb_cstatement& jump, yb_lex& lex)
+    {
+        const std::uint32_t self = static_cast<std::uint32_t>(&jump - program.statements.data()) + 1;
+        if (flaggedany())
+            return onward;
+        const yb_cflat* f = flattened(self);
+        return f ? runflat(jump, *f, lex) : onward;
+    }
+
+    outcome runflat(const yb_cstatement& closing, const yb_cflat& f, yb_lex& lex)
+    {
+        return basic.attention.load(std::memory_order_relaxed) ? flat<true>(closing, f, lex)
+                                                               : flat<false>(closing, f, lex);
     }
 
     // The loop's stream, laid out again when the program's shape or the
@@ -841,7 +873,8 @@ public:
         if (counted && spent())
             return onward;
         const yb_cinstr* base = f.code.data();
-        stream<counted> flow{*this, base, next.u.next, lex, &next, onward, &next};
+        const yb_cnext* loop = next.kind == yb_ckind::next ? &next.u.next : nullptr;
+        stream<counted> flow{*this, base, loop, lex, &next, onward, &next};
         slot stack[yb_cmaxdepth];
         try {
             operate(base + 1, nullptr, stack, flow);
@@ -1052,7 +1085,7 @@ public:
         case yb_ckind::branch: return branch(s);
         case yb_ckind::next: {
             outcome o = next(s.u.next);
-            return o == onward && !s.u.next.nospin && s.follow[0] ? spin(s, lex) : o;
+            return o == onward && s.follow[0] && !quiet(s.u.next) ? spin(s, lex) : o;
         }
         case yb_ckind::loop: return loop(s);
         case yb_ckind::gosub: return gosub(s);
@@ -1066,7 +1099,7 @@ public:
         case yb_ckind::kill: return kill(s.u.files);
         case yb_ckind::open: return open(s.u.open);
         case yb_ckind::input: return input(s);
-        case yb_ckind::jump:
+        case yb_ckind::jump: return s.resume[0] <= s.start && s.follow[0] ? goback(s, lex) : onward;
         case yb_ckind::pass: return onward;
         // Every kind is a case above: no range check in front of the jump.
         default: __builtin_unreachable();

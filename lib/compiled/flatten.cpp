@@ -1,14 +1,17 @@
-// Flattened loops: the body of a loop that spins (assignments, IFs and the
-// ends of blocks, every way going forward to its NEXT) laid out with the
-// NEXT as one stream of instructions, which the chain's executor runs turn
-// after turn without a statement's dispatch and checks between them.
+// Flattened loops: the body of a loop (a FOR's up to its NEXT, or the
+// statements a GOTO goes back to) laid out with the NEXT or the GOTO as one
+// stream of instructions, which the chain's executor runs turn after turn
+// without a statement's dispatch and checks between them.  Assignments,
+// IFs and the ends of blocks are laid out; a way to any other statement
+// hands the chain back.
 //
 // The statements are laid out in the order of the text, which every way
 // through the body follows: each one's expressions, copied from its code,
 // then the instruction that ends it.  A way to the statement laid out next
 // costs nothing, any other is a jump.  The stream begins with one handback,
 // where every way the chain has not followed yet (or one going back) leads,
-// and ends with the NEXT (loopnext); the body begins at 1.  A stream copies code and points to the
+// and ends with the NEXT (loopnext) or the GOTO (loopback); the body
+// begins at 1.  A stream copies code and points to the
 // statements, so it holds for the shape of the program it was laid out in
 // (no statement stored, no way learnt since) and for its tables.
 #include <algorithm>
@@ -39,7 +42,8 @@ public:
             statement(out, k);
         }
         loopnextat = static_cast<std::uint32_t>(out.size());
-        out.push_back(op(yb_cinstr::loopnext, &all[self - 1]));
+        const yb_cstatement& closing = all[self - 1];
+        out.push_back(op(closing.kind == yb_ckind::next ? yb_cinstr::loopnext : yb_cinstr::loopback, &closing));
         for (const patch& p : patches)
             out[p.at].arg.i = static_cast<int>(place(p.way));
         return true;

@@ -125,6 +125,7 @@ struct yb_cinstr {
         release,                      // the texts the statement made given back
         jump,                         // on at arg.i
         loopnext,                     // the NEXT: back to the stream's start while the loop goes on
+        loopback,                     // a GOTO back to the stream's start
         handback                      // the way on is not in the stream: the chain takes over
     };
     bool callshost() const { return op == callhostfloat || op == callhostint || op == callhoststr; }
@@ -209,9 +210,11 @@ struct yb_cnext {
         float f;
     } step, limit;
     float floatstep, floatlimit;
-    // Whether every way through its loop's body is known to pass only
-    // statements a spin runs (see spin in execute.cpp): a cache.
-    mutable bool nospin, spinchecked;
+    // Whether its loop neither has a stream nor spins (see spin in
+    // execute.cpp), as found in the program's shape checkedshape (the low
+    // bits of its count; 0: not looked at): a cache.
+    mutable bool nospin;
+    mutable std::uint32_t checkedshape;
 };
 
 // A host function's call: the function, the source texts of its arguments
@@ -390,9 +393,9 @@ struct yb_cflat {
 };
 
 class yb_compiledprogram;
-// Lays out the body of the loop whose NEXT is numbered self, as it stands
-// in the tables' generation tables, in program.flats[self - 1].
-// Null when it cannot be (or there was no room).
+// Lays out the body of the loop whose NEXT (or GOTO back) is numbered
+// self, as it stands in the tables' generation tables, in
+// program.flats[self - 1]; null when it cannot be (or there was no room).
 const yb_cflat* yb_flatten(yb_compiledprogram& program, std::uint32_t self, std::uint64_t tables);
 
 // The compiled statements of one program text, kept by the interpreter
