@@ -1,7 +1,8 @@
 REM Loop bodies laid out as one stream: an IF whose false way shows only on
 REM a late turn, LET, stores that convert between ints and floats, elements
 REM of two dimensions and of texts, a GOSUB and a new variable met part-way
-REM (the chain takes over there), a text compared in the body.
+REM (the chain takes over there), a text compared in the body, a loop
+REM closed by a GOTO back.
 DIM M(3, 4), W$(6), N%(3, 4)
 G% = 0
 H% = 0
@@ -39,6 +40,16 @@ IF I% = 15 THEN Z% = R%
 IF I% >= 15 THEN Y% = Y% + Z%
 NEXT I%
 PRINT Y%
+P% = 1
+Q% = 0
+300 IF P% <= 30 THEN
+IF W$(1 + P% - (P% / 6) * 6) <> "none" THEN
+Q% = Q% + P%
+P% = P% + 1
+GOTO 300
+ENDIF
+ENDIF
+PRINT P%, Q%
 NEXT R%
 END
 900 H% = H% + I% * 10
