@@ -151,16 +151,16 @@ public:
         const yb_cinstr* base;
         const yb_cnext* next;  // the loop's NEXT, null for a GOTO
         yb_lex& lex;
-        // The statement run last and its outcome; the last one with a
-        // keyword.
-        const yb_cstatement* ran;
+        // The statement run last (its number in the stream) and its
+        // outcome; the last one with a keyword.
+        unsigned ran;
         outcome which;
-        const yb_cstatement* noted;
+        unsigned noted;
         // Notes the statement that ended; under a budget it is counted, and
         // true when the spin stops in front of the next one.
         bool ended(const yb_cinstr& i, outcome o)
         {
-            ran = i.right.statement;
+            ran = i.types;
             which = o;
             if (!counted)
                 return false;
@@ -277,6 +277,31 @@ public:
                         return sp;
                 }
                 break;
+            case yb_cinstr::addtoint:
+            case yb_cinstr::subfromint:
+            case yb_cinstr::incint:
+                if constexpr (Flow::statements) {
+                    int& to = *static_cast<int*>(ip->arg.target);
+                    if (ip->op == yb_cinstr::incint)
+                        to = yb_arith::add(to, ip->right.constant);
+                    else if (ip->op == yb_cinstr::addtoint)
+                        to = yb_arith::add(to, (--sp)->i);
+                    else
+                        to = yb_arith::sub(to, (--sp)->i);
+                    if (flow.ended(*ip, onward))
+                        return sp;
+                }
+                break;
+            case yb_cinstr::addtofloat:
+            case yb_cinstr::subfromfloat:
+                if constexpr (Flow::statements) {
+                    float& to = *static_cast<float*>(ip->arg.target);
+                    --sp;
+                    to = ip->op == yb_cinstr::addtofloat ? to + sp->f : to - sp->f;
+                    if (flow.ended(*ip, onward))
+                        return sp;
+                }
+                break;
             case yb_cinstr::storeelemint:
             case yb_cinstr::storeelemfloat:
                 if constexpr (Flow::statements) {
@@ -286,17 +311,35 @@ public:
                                                   : element(ip->arg.array, sp, ip->count);
                     if (!h)
                         throw guard();
-                    if (ip->op == yb_cinstr::storeelemint)
-                        static_cast<yb_int*>(h->getptr())->value = sp[ip->count].i;
-                    else
-                        static_cast<yb_float*>(h->getptr())->value = sp[ip->count].f;
+                    setnumber(h, ip->op == yb_cinstr::storeelemint, sp[ip->count]);
+                    if (flow.ended(*ip, onward))
+                        return sp;
+                }
+                break;
+            case yb_cinstr::storeelemintv:
+            case yb_cinstr::storeelemfloatv:
+                if constexpr (Flow::statements) {
+                    const yb_cassign& a = *ip->arg.assign;
+                    slot indices[2];
+                    unsigned values[2];
+                    indices[0].i = *a.byscalar[0];
+                    yb_holder* h;
+                    if (a.byscalar[1]) {
+                        indices[1].i = *a.byscalar[1];
+                        h = element(a.array, indices, 2, values);
+                    } else {
+                        h = element(a.array, indices, 1, values);
+                    }
+                    if (!h)
+                        throw guard();
+                    setnumber(h, ip->op == yb_cinstr::storeelemintv, *--sp);
                     if (flow.ended(*ip, onward))
                         return sp;
                 }
                 break;
             case yb_cinstr::store:
                 if constexpr (Flow::statements) {
-                    sp = storeany(ip->right.statement->u.assign, sp, flow.lex);
+                    sp = storeany(*ip->arg.assign, sp, flow.lex);
                     if (flow.ended(*ip, onward))
                         return sp;
                 }
@@ -304,22 +347,32 @@ public:
             case yb_cinstr::testint:
             case yb_cinstr::testfloat:
             case yb_cinstr::teststr:
+            case yb_cinstr::testintc:
+            case yb_cinstr::testintv:
                 if constexpr (Flow::statements) {
-                    sp -= 2;
                     bool holds;
-                    if (ip->op == yb_cinstr::testint)
-                        holds = yb_arith::relation(sp[0].i, sp[1].i, ip->count);
-                    else if (ip->op == yb_cinstr::testfloat)
-                        holds = yb_arith::relation(sp[0].f, sp[1].f, ip->count);
-                    else {
-                        holds = yb_text::relation(sp[0].text, sp[0].length, sp[1].text, sp[1].length, ip->count);
+                    int relation = ip->count & 7;
+                    switch (ip->op) {
+                    case yb_cinstr::testintc: holds = yb_arith::relation((--sp)->i, ip->right.constant, relation); break;
+                    case yb_cinstr::testintv: holds = yb_arith::relation((--sp)->i, *ip->right.scalar, relation); break;
+                    case yb_cinstr::testint:
+                        sp -= 2;
+                        holds = yb_arith::relation(sp[0].i, sp[1].i, relation);
+                        break;
+                    case yb_cinstr::testfloat:
+                        sp -= 2;
+                        holds = yb_arith::relation(sp[0].f, sp[1].f, relation);
+                        break;
+                    default:
+                        sp -= 2;
+                        holds = yb_text::relation(sp[0].text, sp[0].length, sp[1].text, sp[1].length, relation);
                         made.release();
                     }
                     // A false IF whose way on the text has not shown yet
                     // runs from its text: the chain takes over in front of it.
-                    if (!holds && ip->types)
+                    if (!holds && (ip->count & 8))
                         return sp;
-                    flow.noted = ip->right.statement;
+                    flow.noted = ip->types;
                     if (flow.ended(*ip, holds ? onward : otherwise))
                         return sp;
                     if (!holds)
@@ -328,14 +381,14 @@ public:
                 break;
             case yb_cinstr::mark:
                 if constexpr (Flow::statements) {
-                    flow.noted = ip->right.statement;
+                    flow.noted = ip->types;
                     if (flow.ended(*ip, onward))
                         return sp;
                 }
                 break;
             case yb_cinstr::note:
                 if constexpr (Flow::statements)
-                    flow.noted = ip->right.statement;
+                    flow.noted = ip->types;
                 break;
             case yb_cinstr::release: made.release(); break;
             case yb_cinstr::jump:
@@ -345,7 +398,7 @@ public:
             case yb_cinstr::loopnext:
                 if constexpr (Flow::statements) {
                     outcome o = next(*flow.next);
-                    flow.noted = ip->right.statement;
+                    flow.noted = ip->types;
                     if (flow.ended(*ip, o) || o == otherwise ||
                         (!Flow::counts && basic.attention.load(std::memory_order_relaxed)))
                         return sp;
@@ -354,7 +407,7 @@ public:
                 break;
             case yb_cinstr::loopback:
                 if constexpr (Flow::statements) {
-                    flow.noted = ip->right.statement;
+                    flow.noted = ip->types;
                     if (flow.ended(*ip, onward) || (!Flow::counts && basic.attention.load(std::memory_order_relaxed)))
                         return sp;
                     ip = flow.base;
@@ -367,6 +420,16 @@ public:
             }
         }
         return sp;
+    }
+
+    // A number stored in an element as the value classes store it (the
+    // value is of the element's type).
+    static void setnumber(yb_holder* h, bool isint, const slot& v)
+    {
+        if (isint)
+            static_cast<yb_int*>(h->getptr())->value = v.i;
+        else
+            static_cast<yb_float*>(h->getptr())->value = v.f;
     }
 
     // An assignment of a flattened loop that is not a number to a scalar
@@ -874,7 +937,8 @@ public:
             return onward;
         const yb_cinstr* base = f.code.data();
         const yb_cnext* loop = next.kind == yb_ckind::next ? &next.u.next : nullptr;
-        stream<counted> flow{*this, base, loop, lex, &next, onward, &next};
+        const unsigned closing = static_cast<unsigned>(f.statements.size() - 1);
+        stream<counted> flow{*this, base, loop, lex, closing, onward, closing};
         slot stack[yb_cmaxdepth];
         try {
             operate(base + 1, nullptr, stack, flow);
@@ -884,13 +948,13 @@ public:
             made.release();
         } catch (...) {
             made.release();
-            note(flow.noted);
+            note(f.statements[flow.noted]);
             throw;
         }
-        note(flow.noted);
-        if (flow.ran == &next)
+        note(f.statements[flow.noted]);
+        if (flow.ran == closing)
             return flow.which;
-        spunat = static_cast<std::uint32_t>(flow.ran - program.statements.data()) + 1;
+        spunat = static_cast<std::uint32_t>(f.statements[flow.ran] - program.statements.data()) + 1;
         spunwhich = flow.which;
         return spun;
     }

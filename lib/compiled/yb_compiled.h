@@ -67,6 +67,7 @@ class yb_varone;
 class yb_type_string;
 struct yb_lexentry;
 struct yb_exprrecord;
+struct yb_cassign;
 
 // One instruction of a typed expression.  The operands live on a small
 // stack of int, float or string slots; the types are known when it is
@@ -108,18 +109,27 @@ struct yb_cinstr {
         callhostfloat, callhostint, callhoststr,
         // The statements of a loop's body and its NEXT laid out as one
         // stream (see flatten.cpp): each statement's expressions, then the
-        // code that ends it, which notes right.statement as the statement
-        // run last.  arg.i of a test or a jump is a place in the stream.
-        storeint, storefloat,         // the value on top into the scalar arg.pi or arg.pf
+        // code that ends it, which notes the statement (types: its number
+        // in the stream's list) as the one run last.
+        storeint, storefloat,         // the value on top into the scalar arg.target
+        // The scalar arg.target plus or minus the value on top, into it
+        // (X = X + expression, the scalar still on the left).
+        addtoint, subfromint, addtofloat, subfromfloat,
+        incint,                       // the int scalar arg.target plus right.constant, into it
         // The value on top into the element of arg.array that the count
         // int indices below it select (none: the statement gives up).
         storeelemint, storeelemfloat,
-        store,                        // any other assignment, out of line
-        // IF: the two values on top compared by the relation count; when it
-        // does not hold, the stream goes on at arg.i (types 1: that way is
-        // not known yet, the chain takes over in front of the IF).  A text
-        // comparison gives back the texts its statement made.
-        testint, testfloat, teststr,
+        // The value on top into the element that the int scalars of the
+        // assignment arg.assign (byscalar) select.
+        storeelemintv, storeelemfloatv,
+        store,                        // any other assignment, arg.assign, out of line
+        // IF: the two values on top, or the int on top and the literal
+        // right.constant or the int scalar right.scalar, compared by the
+        // relation count & 7; when it does not hold, the stream goes on at
+        // arg.i, or (count & 8: that way is not known yet) the chain takes
+        // over in front of the IF.  A text comparison gives back the texts
+        // its statement made.
+        testint, testfloat, teststr, testintc, testintv,
         mark,                         // a statement without work
         note,                         // an assignment's keyword (LET) noted
         release,                      // the texts the statement made given back
@@ -140,6 +150,7 @@ struct yb_cinstr {
         const yb_type_string* ps;
         const yb_countedstring* literal;
         void* target;             // a store's scalar
+        const yb_cassign* assign;
         yb_vararray* array;
         yb_funfloat ff;
         yb_funint fi;
@@ -149,7 +160,6 @@ struct yb_cinstr {
     union {
         std::int32_t constant;
         const int* scalar;
-        const struct yb_cstatement* statement;
     } right;
 };
 
@@ -389,6 +399,9 @@ void yb_eachexpr(yb_cstatement& s, F f)
 // empty when the body cannot be laid out in them.
 struct yb_cflat {
     std::vector<yb_cinstr, yb_countedallocator<yb_cinstr>> code;
+    // Its statements by their number in the stream: the body's, then the
+    // NEXT or GOTO that closes it.
+    std::vector<const yb_cstatement*, yb_countedallocator<const yb_cstatement*>> statements;
     std::uint64_t shape = 0, tables = 0;
 };
 
