@@ -156,6 +156,8 @@ public:
         unsigned ran;
         outcome which;
         unsigned noted;
+        // Where a RETURN run last returned to.
+        std::uint32_t returnto;
         // Notes the statement that ended; under a budget it is counted, and
         // true when the spin stops in front of the next one.
         bool ended(const yb_cinstr& i, outcome o)
@@ -377,6 +379,27 @@ public:
                         return sp;
                     if (!holds)
                         ip = flow.base + ip->arg.i - 1;
+                }
+                break;
+            case yb_cinstr::gosub:
+                if constexpr (Flow::statements) {
+                    if (!basic.gosubroom())
+                        return sp;
+                    basic.pushgosub(std::streampos(std::streamoff(static_cast<std::uint32_t>(ip->right.constant))));
+                    if (flow.ended(*ip, onward))
+                        return sp;
+                }
+                break;
+            case yb_cinstr::ret:
+                if constexpr (Flow::statements) {
+                    std::streampos to;
+                    if (!basic.popgosub(&to))
+                        return sp;
+                    flow.returnto = static_cast<std::uint32_t>(std::streamoff(to));
+                    if (flow.ended(*ip, returned) || flow.returnto != static_cast<std::uint32_t>(ip->right.constant) ||
+                        (!Flow::counts && basic.attention.load(std::memory_order_relaxed)))
+                        return sp;
+                    ip = flow.base + ip->arg.i - 1;
                 }
                 break;
             case yb_cinstr::mark:
@@ -921,10 +944,10 @@ public:
     {
         if (self <= program.flats.size()) {
             const yb_cflat& f = program.flats[self - 1];
-            if (f.shape == program.shape && f.tables == basic.tablegeneration)
+            if (f.shape == program.shape && f.tables == basic.tablegeneration && f.labels == basic.labelgeneration)
                 return f.code.empty() ? nullptr : &f;
         }
-        return yb_flatten(program, self, basic.tablegeneration);
+        return yb_flatten(program, self, basic.tablegeneration, basic.labelgeneration);
     }
 
     // The turns of a spin in the loop's stream, until the loop ends, an
@@ -938,7 +961,7 @@ public:
         const yb_cinstr* base = f.code.data();
         const yb_cnext* loop = next.kind == yb_ckind::next ? &next.u.next : nullptr;
         const unsigned closing = static_cast<unsigned>(f.statements.size() - 1);
-        stream<counted> flow{*this, base, loop, lex, closing, onward, closing};
+        stream<counted> flow{*this, base, loop, lex, closing, onward, closing, 0};
         slot stack[yb_cmaxdepth];
         try {
             operate(base + 1, nullptr, stack, flow);
@@ -956,6 +979,7 @@ public:
             return flow.which;
         spunat = static_cast<std::uint32_t>(f.statements[flow.ran] - program.statements.data()) + 1;
         spunwhich = flow.which;
+        spunreturn = flow.returnto;
         return spun;
     }
 
@@ -1093,9 +1117,11 @@ public:
         }
     };
 
-    // Where a spin handed the chain back behind a statement of the body.
+    // Where a spin handed the chain back behind a statement of the body
+    // (a RETURN: where it returned to).
     std::uint32_t spunat = 0;
     outcome spunwhich = onward;
+    std::uint32_t spunreturn = 0;
     // Whether a keyword carries a break flag: no spin then.  Looked at when
     // a spin begins, once for the chain and again after a host function's
     // call (the host sets the flags, between runs or from its functions).
@@ -1576,12 +1602,15 @@ bool yb_tier::run(yb_lex& lex)
         std::uint32_t returnto = 0;
         outcome which = c.execute(*st, &returnto, lex);
         if (which == spun) {
-            // The NEXT has run, and its loop's statements up to this one
-            // (the spin has noted their keywords; there was no budget).
+            // The NEXT has run, and its loop's statements up to this one (the
+            // spin has noted their keywords and counted them; the NEXT is the
+            // chain's to count).
             s = c.spunat;
             st = &program.statements[s - 1];
             which = c.spunwhich;
-        } else if (which > otherwise) {
+            returnto = c.spunreturn;
+        }
+        if (which > otherwise) {
             if (which == returned) {
                 ran = true;
                 ranone(basic, *st, counted);

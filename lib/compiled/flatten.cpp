@@ -79,7 +79,7 @@ private:
                 if (inside(st, k)) {
                     if (waiting == maxbody)
                         return false;
-                    pending[waiting++] = st.follow[k];
+                    pending[waiting++] = target(st, k);
                 }
         }
         return true;
@@ -95,7 +95,9 @@ private:
             return false;
         switch (s.kind) {
         case yb_ckind::assign:
-        case yb_ckind::pass: return true;
+        case yb_ckind::pass:
+        case yb_ckind::ret: return true;
+        case yb_ckind::gosub: return s.jumps == *s.jumpsource;
         case yb_ckind::branch: return s.u.branch.type == isa_string || !makestexts(s.codefirst, s.codelength);
         default: return false;
         }
@@ -103,10 +105,23 @@ private:
 
     static unsigned ways(const yb_cstatement& s) { return s.kind == yb_ckind::branch ? 2 : 1; }
 
-    // Whether way k of the statement leads to a statement of the body.
+    // The statement way k of a statement leads to (0: not known yet): a
+    // RETURN's is where it landed last.
+    static std::uint32_t target(const yb_cstatement& s, unsigned k)
+    {
+        return s.kind == yb_ckind::ret ? s.u.lastreturn.statement : s.follow[k];
+    }
+
+    // Whether way k of the statement leads on to a statement of the body:
+    // forward, or for a RETURN to a statement behind the body's first.
     bool inside(const yb_cstatement& s, unsigned k) const
     {
-        return s.follow[k] && s.follow[k] != self && s.resume[k] > s.start;
+        std::uint32_t t = target(s, k);
+        if (!t || t == self)
+            return false;
+        if (s.kind == yb_ckind::ret)
+            return all[t - 1].start > all[all[self - 1].follow[0] - 1].start;
+        return s.resume[k] > s.start;
     }
 
     bool makestexts(std::uint32_t first, std::uint32_t length) const
@@ -124,6 +139,22 @@ private:
         switch (s.kind) {
         case yb_ckind::assign: assignment(out, s, k); break;
         case yb_ckind::branch: branch(out, s, k); break;
+        case yb_ckind::gosub: {
+            yb_cinstr g = op(yb_cinstr::gosub, k);
+            g.right.constant = static_cast<std::int32_t>(s.u.returnto);
+            out.push_back(g);
+            break;
+        }
+        case yb_ckind::ret: {
+            // Where it landed last, and the statement there when it is laid
+            // out: a RETURN to another place hands the chain back.
+            yb_cinstr r = op(yb_cinstr::ret, k);
+            bool known = way(s, 0) != 0;
+            r.right.constant = static_cast<std::int32_t>(known ? s.u.lastreturn.landing : yb_cstatement::unknown);
+            out.push_back(r);
+            patches.push_back({static_cast<std::uint32_t>(out.size() - 1), way(s, 0)});
+            return;
+        }
         default: out.push_back(op(yb_cinstr::mark, k));
         }
         // The way on when it is not the statement laid out next.
@@ -326,9 +357,9 @@ private:
     // NEXT (self), or the chain (0).
     std::uint32_t way(const yb_cstatement& s, unsigned k) const
     {
-        if (s.follow[k] == self)
+        if (target(s, k) == self)
             return self;
-        return inside(s, k) && laid(s.follow[k]) ? s.follow[k] : 0;
+        return inside(s, k) && laid(target(s, k)) ? target(s, k) : 0;
     }
 
     // The place in the stream of a way's end.
@@ -359,7 +390,8 @@ private:
 
 } // namespace
 
-const yb_cflat* yb_flatten(yb_compiledprogram& program, std::uint32_t self, std::uint64_t tables)
+const yb_cflat* yb_flatten(yb_compiledprogram& program, std::uint32_t self, std::uint64_t tables,
+                           std::uint64_t labels)
 {
     try {
         if (program.flats.size() < self)
@@ -372,6 +404,7 @@ const yb_cflat* yb_flatten(yb_compiledprogram& program, std::uint32_t self, std:
     f.statements.clear();
     f.shape = program.shape;
     f.tables = tables;
+    f.labels = labels;
     try {
         if (flattener(program, self, tables).layout(f.code, f.statements))
             return &f;

@@ -131,6 +131,13 @@ struct yb_cinstr {
         // its statement made.
         testint, testfloat, teststr, testintc, testintv,
         mark,                         // a statement without work
+        // GOSUB: its place to return to (right.constant) kept, unless the
+        // stack is full (the chain takes over in front of it).
+        gosub,
+        // RETURN: where it returns to taken from the stack (none: the chain
+        // takes over in front of it); the place it landed last
+        // (right.constant) goes on at arg.i, any other hands the chain back.
+        ret,
         note,                         // an assignment's keyword (LET) noted
         release,                      // the texts the statement made given back
         jump,                         // on at arg.i
@@ -395,21 +402,22 @@ void yb_eachexpr(yb_cstatement& s, F f)
 }
 
 // A loop's body and its NEXT laid out as one stream of instructions, made
-// for one shape of the program and one generation of the tables; code is
-// empty when the body cannot be laid out in them.
+// for one shape of the program and one generation of the tables and the
+// labels; code is empty when the body cannot be laid out in them.
 struct yb_cflat {
     std::vector<yb_cinstr, yb_countedallocator<yb_cinstr>> code;
     // Its statements by their number in the stream: the body's, then the
     // NEXT or GOTO that closes it.
     std::vector<const yb_cstatement*, yb_countedallocator<const yb_cstatement*>> statements;
-    std::uint64_t shape = 0, tables = 0;
+    std::uint64_t shape = 0, tables = 0, labels = 0;
 };
 
 class yb_compiledprogram;
 // Lays out the body of the loop whose NEXT (or GOTO back) is numbered
 // self, as it stands in the tables' generation tables, in
 // program.flats[self - 1]; null when it cannot be (or there was no room).
-const yb_cflat* yb_flatten(yb_compiledprogram& program, std::uint32_t self, std::uint64_t tables);
+const yb_cflat* yb_flatten(yb_compiledprogram& program, std::uint32_t self, std::uint64_t tables,
+                           std::uint64_t labels);
 
 // The compiled statements of one program text, kept by the interpreter
 // beside the lexeme cache they were made from: they hold for one attachment
