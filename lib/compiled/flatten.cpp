@@ -385,7 +385,7 @@ private:
     std::uint32_t at[maxbody];
     unsigned count = 0;
     std::uint32_t loopnextat = 0;
-    std::vector<patch> patches;
+    std::vector<patch, yb_countedallocator<patch>> patches;
 };
 
 } // namespace

@@ -33,6 +33,11 @@
 //   host's file policy called, KILL that has removed a file) cannot run
 //   again: it raises the error itself, with the lexer put where the text
 //   path stands when it raises it.
+// - A loop whose NEXT (or GOTO back) the chain runs is laid out, its body's
+//   statements and the NEXT, as one stream of instructions (flatten.cpp)
+//   that the chain's executor runs turn after turn, without a statement's
+//   dispatch or checks between them; the stream hands the chain back in
+//   front of anything it has not laid out.
 // - In step mode (the run stops at every line end) nothing compiled runs.
 #ifndef YB_COMPILED_H
 #define YB_COMPILED_H

@@ -127,7 +127,8 @@ TEST_P(Limits, InterruptFromAnotherThreadStopsAnEndlessLoop)
     };
     for (const endless& e : {endless{"10 N% = N% + 1\nGOTO 10\n", 2},
                              endless{"FOR I% = 1 TO 2000000000\nN% = N% + 1\nNEXT I%\n", 2},
-                             endless{"FOR I% = 1 TO 2000000000\nIF I% > 0 THEN N% = N% + 1\nNEXT I%\n", 3}}) {
+                             endless{"FOR I% = 1 TO 2000000000\nIF I% > 0 THEN N% = N% + 1\nNEXT I%\n", 3},
+                             endless{"FOR I% = 1 TO 2000000000\nGOSUB 100\nNEXT I%\nEND\n100 N% = N% + 1\nRETURN\n", 4}}) {
         const char* text = e.text;
         SCOPED_TRACE(text);
         load(text);
