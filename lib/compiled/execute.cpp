@@ -360,10 +360,14 @@ public:
                     case yb_cinstr::testint:
                         sp -= 2;
                         holds = yb_arith::relation(sp[0].i, sp[1].i, relation);
+                        if (ip->count & 16)
+                            made.release();
                         break;
                     case yb_cinstr::testfloat:
                         sp -= 2;
                         holds = yb_arith::relation(sp[0].f, sp[1].f, relation);
+                        if (ip->count & 16)
+                            made.release();
                         break;
                     default:
                         sp -= 2;
@@ -875,47 +879,32 @@ public:
     }
 
     // Spinning: a loop entered by a NEXT that went back into it runs turn
-    // after turn, in its stream when its body can be laid out (see
-    // flatten.cpp), else here, without the chain's checks between its statements,
-    // while its body is made of assignments, IFs and the ends of blocks
-    // that go forward to the NEXT.  None of them can change the tables,
-    // the loop records or the break flags.  Without a budget an interrupt
-    // is looked for in front of every turn; under a budget the spin counts
-    // every statement as the chain counts it (the NEXT that began the spin
-    // is the chain's to count).  The spin hands the chain back in front of
-    // anything else (a statement of another kind, or compiled for other
-    // tables, one that gives up or calls a host function, a jump back, a
-    // place not known yet, the budget's end), as if the chain had run the
-    // same statements: onward and otherwise are the last NEXT's outcomes;
-    // spun: the chain goes on behind the statement spunat, which ran with
-    // the outcome spunwhich.
+    // after turn in its stream (see flatten.cpp), without the chain's
+    // checks between its statements: none of those laid out can change the
+    // tables, the loop records or the break flags.  Without a budget an
+    // interrupt is looked for at the end of every turn; under a budget the
+    // stream counts every statement as the chain counts it (the NEXT that
+    // began the spin is the chain's to count).  The stream hands the chain
+    // back in front of anything else (a statement it has not laid out, one
+    // that gives up, a way not known yet, the budget's end), as if the
+    // chain had run the same statements: onward and otherwise are the last
+    // NEXT's outcomes; spun: the chain goes on behind the statement spunat,
+    // which ran with the outcome spunwhich.  A loop without a stream is not
+    // looked at again until the program's shape changes.
     [[gnu::noinline]] outcome spin(const yb_cstatement& next, yb_lex& lex)
     {
-        const yb_cstatement* all = program.statements.data();
-        const std::uint32_t self = static_cast<std::uint32_t>(&next - all) + 1, first = next.follow[0];
-        const yb_cstatement& body = all[first - 1];
+        const std::uint32_t self = static_cast<std::uint32_t>(&next - program.statements.data()) + 1;
         if (flaggedany())
             return onward;
         if (const yb_cflat* f = flattened(self))
             return runflat(next, *f, lex);
-        if (next.u.next.checkedshape != static_cast<std::uint32_t>(program.shape)) {
-            // A body with a statement of another kind keeps it (until the
-            // program's shape changes): a spin would hand it back every
-            // turn, and the NEXT does not look for a spin meanwhile.
-            next.u.next.checkedshape = static_cast<std::uint32_t>(program.shape);
-            next.u.next.nospin = !spinnable(all, self);
-        }
-        if (next.u.next.nospin)
-            return onward;
-        if (basic.attention.load(std::memory_order_relaxed))
-            return turns<true>(next, self, lex);
-        if (body.kind == yb_ckind::assign && body.follow[0] == self)
-            return spinone(next, body, lex);
-        return turns<false>(next, self, lex);
+        next.u.next.nospin = true;
+        next.u.next.checkedshape = static_cast<std::uint32_t>(program.shape);
+        return onward;
     }
 
-    // Whether the loop of the NEXT was found neither to have a stream nor
-    // to spin, in the program's present shape.
+    // Whether the loop of the NEXT was found to have no stream in the
+    // program's present shape.
     bool quiet(const yb_cnext& n) const
     {
         return n.nospin && n.checkedshape == static_cast<std::uint32_t>(program.shape);
@@ -989,82 +978,6 @@ public:
         basic.stopcode = 0;
     }
 
-    // The turns of a spin, counted under a budget or not.
-    template <bool counted>
-    outcome turns(const yb_cstatement& next, std::uint32_t self, yb_lex& lex)
-    {
-        const yb_cstatement* all = program.statements.data();
-        const std::uint32_t first = next.follow[0];
-        keywordnote note{basic, next.keyword};
-        std::uint32_t s = first, ran = self;
-        outcome which = onward;
-        for (;;) {
-            if (s == self) {
-                if (counted ? spent() : basic.attention.load(std::memory_order_relaxed))
-                    break;
-                note.keyword = next.keyword;
-                outcome o = chain::next(next.u.next);
-                if (counted)
-                    --basic.remaining;
-                if (o == otherwise)
-                    return otherwise;
-                ran = self;
-                which = onward;
-                s = first;
-                continue;
-            }
-            const yb_cstatement& st = all[s - 1];
-            if (!spins(st) || st.tables != basic.tablegeneration || (counted && spent()))
-                break;
-            outcome o = guarded(st, lex, [&] { return spinstep(st, lex); });
-            if (o > otherwise)
-                break;
-            if (counted)
-                --basic.remaining;
-            if (st.keyword)
-                note.keyword = st.keyword;
-            ran = s;
-            which = o;
-            if (!st.follow[o] || st.resume[o] <= st.start)
-                break;
-            s = st.follow[o];
-        }
-        if (ran == self)
-            return which;
-        spunat = ran;
-        spunwhich = which;
-        return spun;
-    }
-
-    // Whether every way through the body of the loop whose NEXT is numbered
-    // self passes statements a spin runs, going forward to the NEXT.  A way
-    // the chain has not followed yet counts as one (the spin hands the chain
-    // back there, should it be taken).
-    bool spinnable(const yb_cstatement* all, std::uint32_t self) const
-    {
-        // Statements still to look at; a body of more is not spun.
-        std::uint32_t pending[maxspinbody];
-        unsigned count = 0, seen = 0;
-        pending[count++] = all[self - 1].follow[0];
-        while (count) {
-            std::uint32_t s = pending[--count];
-            if (s == self)
-                continue;
-            const yb_cstatement& st = all[s - 1];
-            if (!spins(st) || ++seen > maxspinbody)
-                return false;
-            for (unsigned k = 0; k < (st.kind == yb_ckind::branch ? 2u : 1u); ++k) {
-                if (!st.follow[k])
-                    continue;
-                if (st.resume[k] <= st.start || count == maxspinbody)
-                    return false;
-                pending[count++] = st.follow[k];
-            }
-        }
-        return true;
-    }
-    static const unsigned maxspinbody = 32;
-
     // Whether a spin under a budget stops in front of the next statement,
     // as the chain stops: the budget is spent (one statement, the NEXT that
     // began the spin, is still to be counted) or an interrupt came.
@@ -1072,50 +985,6 @@ public:
     {
         return !basic.budget || basic.remaining <= 1 || basic.interrupted.load();
     }
-
-    // The kinds of statement a spin runs.
-    static bool spins(const yb_cstatement& s)
-    {
-        return (s.kind == yb_ckind::assign || s.kind == yb_ckind::branch || s.kind == yb_ckind::pass) &&
-               !s.callshost;
-    }
-
-    outcome spinstep(const yb_cstatement& s, yb_lex& lex)
-    {
-        switch (s.kind) {
-        case yb_ckind::assign: return assign(s.u.assign, lex);
-        case yb_ckind::branch: return branch(s);
-        default: return onward;
-        }
-    }
-
-    // A loop whose body is one assignment: the tightest spin.
-    outcome spinone(const yb_cstatement& next, const yb_cstatement& body, yb_lex& lex)
-    {
-        if (body.tables != basic.tablegeneration)
-            return onward;
-        for (;;) {
-            if (guarded(body, lex, [&] { return assign(body.u.assign, lex); }) != onward)
-                return onward;
-            if (chain::next(next.u.next) == otherwise)
-                return otherwise;
-            if (basic.attention.load(std::memory_order_relaxed))
-                return onward;
-        }
-    }
-
-    // The keyword of the statement a spin ran last (the NEXT's, until a
-    // statement of the body with a keyword runs), given to the interpreter
-    // however the spin ends.
-    struct keywordnote {
-        yb_ybasic& basic;
-        yb_operator* keyword;
-        ~keywordnote()
-        {
-            basic.curoperator = keyword;
-            basic.stopcode = 0;
-        }
-    };
 
     // Where a spin handed the chain back behind a statement of the body
     // (a RETURN: where it returned to).

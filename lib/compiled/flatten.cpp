@@ -85,10 +85,9 @@ private:
         return true;
     }
 
-    // Whether the statement can be laid out: an assignment, an IF or a
-    // statement without work, calling no host function, compiled for the
-    // tables; an IF comparing numbers makes no texts (a text comparison
-    // gives them back).
+    // Whether the statement can be laid out: an assignment, an IF, a GOSUB
+    // (to the labels as they are), a RETURN or a statement without work,
+    // calling no host function, compiled for the tables.
     bool fits(const yb_cstatement& s) const
     {
         if (s.callshost || s.tables != tables)
@@ -98,7 +97,7 @@ private:
         case yb_ckind::pass:
         case yb_ckind::ret: return true;
         case yb_ckind::gosub: return s.jumps == *s.jumpsource;
-        case yb_ckind::branch: return s.u.branch.type == isa_string || !makestexts(s.codefirst, s.codelength);
+        case yb_ckind::branch: return true;
         default: return false;
         }
     }
@@ -172,8 +171,14 @@ private:
         const yb_cbranch& b = s.u.branch;
         copy(out, b.left);
         const yb_cinstr& right = program.code[b.right.first];
+        bool texts = b.type != isa_string && makestexts(s.codefirst, s.codelength);
         yb_cinstr test;
-        if (b.type == isa_int && b.right.length == 1 && right.op == yb_cinstr::pushint) {
+        if (texts) {
+            // A comparison of numbers whose sides make texts gives them back.
+            copy(out, b.right);
+            test = op(b.type == isa_int ? yb_cinstr::testint : yb_cinstr::testfloat, k);
+            test.count = 16;
+        } else if (b.type == isa_int && b.right.length == 1 && right.op == yb_cinstr::pushint) {
             test = op(yb_cinstr::testintc, k);
             test.right.constant = right.arg.i;
         } else if (b.type == isa_int && b.right.length == 1 && right.op == yb_cinstr::loadint) {
@@ -184,7 +189,7 @@ private:
             static const yb_cinstr::code tests[] = {yb_cinstr::testfloat, yb_cinstr::testint, yb_cinstr::teststr};
             test = op(tests[b.type], k);
         }
-        test.count = b.relation;
+        test.count |= b.relation;
         // Where a false IF goes on is not known yet: the text path runs it
         // (and learns it) when it is false.
         if (s.resume[1] == yb_cstatement::unknown)

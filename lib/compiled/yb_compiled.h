@@ -132,8 +132,8 @@ struct yb_cinstr {
         // right.constant or the int scalar right.scalar, compared by the
         // relation count & 7; when it does not hold, the stream goes on at
         // arg.i, or (count & 8: that way is not known yet) the chain takes
-        // over in front of the IF.  A text comparison gives back the texts
-        // its statement made.
+        // over in front of the IF.  A text comparison, and one of numbers
+        // with count & 16, gives back the texts its sides made.
         testint, testfloat, teststr, testintc, testintv,
         mark,                         // a statement without work
         // GOSUB: its place to return to (right.constant) kept, unless the

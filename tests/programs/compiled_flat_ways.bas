@@ -1,7 +1,7 @@
 REM Loop bodies laid out as one stream: an IF whose false way shows only on
 REM a late turn, LET, stores that convert between ints and floats, elements
-REM of two dimensions and of texts, a GOSUB and a new variable met part-way
-REM (the chain takes over there), a text compared in the body, a loop
+REM of two dimensions and of texts, a GOSUB, a new variable met part-way
+REM (the chain takes over there), texts compared or made for a number, a loop
 REM closed by a GOTO back.
 DIM M(3, 4), W$(6), N%(3, 4)
 G% = 0
@@ -32,6 +32,7 @@ FOR I% = 1 TO 6
 A$ = A$ + D2HEXSTR$(9 + I%)
 W$(I%) = A$
 IF W$(I%) <> "0xa0xb" THEN G% = G% + 1
+IF LEN%(A$ + "xy") > 12 THEN G% = G% + 100
 IF I% = 4 THEN GOSUB 900
 NEXT I%
 PRINT W$(2), W$(6), G%, H%
