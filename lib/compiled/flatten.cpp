@@ -2,18 +2,19 @@
 // statements a GOTO goes back to) laid out with the NEXT or the GOTO as one
 // stream of instructions, which the chain's executor runs turn after turn
 // without a statement's dispatch and checks between them.  Assignments,
-// IFs and the ends of blocks are laid out; a way to any other statement
-// hands the chain back.
+// IFs, the ends of blocks, GOSUBs and RETURNs are laid out; a way to any
+// other statement hands the chain back.
 //
 // The statements are laid out in the order of the text, which every way
-// through the body follows: each one's expressions, copied from its code,
-// then the instruction that ends it.  A way to the statement laid out next
-// costs nothing, any other is a jump.  The stream begins with one handback,
-// where every way the chain has not followed yet (or one going back) leads,
-// and ends with the NEXT (loopnext) or the GOTO (loopback); the body
-// begins at 1.  A stream copies code and points to the
-// statements, so it holds for the shape of the program it was laid out in
-// (no statement stored, no way learnt since) and for its tables.
+// through the body but a RETURN's follows: each one's expressions, copied
+// from its code, then the instruction that ends it.  A way to the
+// statement laid out next costs nothing, any other is a jump.  The stream
+// begins with one handback, where every way the chain has not followed yet
+// (or one going back) leads, and ends with the NEXT (loopnext) or the GOTO
+// (loopback); the body begins at 1.  A stream copies code and points to
+// the statements, so it holds for the shape of the program it was laid out
+// in (no statement stored, no way learnt since), for its tables and for
+// its labels.
 #include <algorithm>
 #include <new>
 
@@ -255,7 +256,7 @@ private:
             return false;
         yb_cinstr acc = op(yb_cinstr::incint, k);
         acc.arg.target = a.slot;
-        if (n == 1 && v[0].arg.pi == a.slot && (v[0].op == yb_cinstr::loadaddi || v[0].op == yb_cinstr::loadsubi)) {
+        if (n == 1 && (v[0].op == yb_cinstr::loadaddi || v[0].op == yb_cinstr::loadsubi) && v[0].arg.pi == a.slot) {
             std::uint32_t c = static_cast<std::uint32_t>(v[0].right.constant);
             acc.right.constant = static_cast<std::int32_t>(v[0].op == yb_cinstr::loadaddi ? c : 0u - c);
             out.push_back(acc);
@@ -264,13 +265,13 @@ private:
         // The scalar read by the last instruction, on the left: the rest
         // is the expression.
         const yb_cinstr& last = v[n - 1];
-        if (n >= 2 && last.arg.pf == a.slot) {
+        if (n >= 2) {
             static const yb_cinstr::code lasts[] = {yb_cinstr::raddfv, yb_cinstr::rsubfv, yb_cinstr::addiv,
                                                     yb_cinstr::rsubiv};
             static const yb_cinstr::code ops[] = {yb_cinstr::addtofloat, yb_cinstr::subfromfloat,
                                                   yb_cinstr::addtoint, yb_cinstr::subfromint};
             for (unsigned j = 0; j < 4; ++j)
-                if (last.op == lasts[j] && (j >= 2) == (a.target == isa_int)) {
+                if (last.op == lasts[j] && (j >= 2) == (a.target == isa_int) && last.arg.pf == a.slot) {
                     out.insert(out.end(), v, v + n - 1);
                     acc.op = ops[j];
                     out.push_back(acc);
