@@ -1,6 +1,7 @@
 #include "yb_memory.h"
 
 #include "yb_err.h"
+#include "yb_memrecycle.h"
 
 void yb_memoverflow(std::size_t bytes)
 {
@@ -15,6 +16,10 @@ void* yb_memalloc(std::size_t bytes)
         throw std::bad_alloc();
     yb_memcharge(charge);
     try {
+#ifndef YB_SANITIZED_HEAP
+        if (charge <= yb_recyclemax)
+            return yb_recycler::take(charge);
+#endif
         return ::operator new(bytes);
     } catch (...) {
         yb_memcredit(charge);
@@ -26,9 +31,26 @@ void yb_memfree(void* p, std::size_t bytes) noexcept
 {
     if (!p)
         return;
+    std::size_t charge = yb_memfootprint(bytes);
     // Credited first, so that the release is the function's last call.
-    yb_memcredit(yb_memfootprint(bytes));
+    yb_memcredit(charge);
+#ifndef YB_SANITIZED_HEAP
+    if (charge <= yb_recyclemax)
+        return yb_recycler::give(p, charge);
+#endif
     ::operator delete(p);
+}
+
+void yb_recycler::emptyall() noexcept
+{
+    for (std::size_t c = 0; c <= yb_recyclemax / 16; ++c) {
+        while (block* b = lists[c]) {
+            lists[c] = b->next;
+            ::operator delete(b);
+        }
+        counts[c] = 0;
+    }
+    held = 0;
 }
 
 void yb_allocfailed(const std::bad_alloc& failure)
@@ -68,5 +90,6 @@ yb_memscope::~yb_memscope()
     account.used = account.base() - yb_memroom;
     account.active = false;
     yb_memroom = outer;
+    yb_recycler::empty();
     yb_memaccounting = outeraccounting;
 }

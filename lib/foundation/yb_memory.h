@@ -12,6 +12,17 @@
 #include <new>
 #include <string>
 
+// Under AddressSanitizer every block the interpreter uses comes from the
+// general heap and goes straight back, so that the sanitizer sees each one:
+// the value pools and the recycled blocks are off.
+#if defined(__SANITIZE_ADDRESS__)
+#define YB_SANITIZED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define YB_SANITIZED_HEAP 1
+#endif
+#endif
+
 // The room used when no limit is set: far beyond any real allocation, so that
 // charges never run out of it.
 const long long yb_memunlimited = 1LL << 62;

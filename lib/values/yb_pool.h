@@ -10,15 +10,6 @@
 
 #include "../foundation/yb_memory.h"
 
-// Under AddressSanitizer every value comes from the general heap, so that
-// the sanitizer sees each one.
-#if defined(__SANITIZE_ADDRESS__)
-#define YB_POOL_OFF 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define YB_POOL_OFF 1
-#endif
-#endif
 
 // The blocks of one size.  The free list is this thread's, refilled a chunk
 // at a time; defined here with its constant initialiser, so that no access
@@ -63,7 +54,7 @@ struct yb_poolclass {
 // pool's, or, for larger objects and under AddressSanitizer, yb_memalloc's.
 inline void* yb_poolalloc(std::size_t n)
 {
-#ifndef YB_POOL_OFF
+#ifndef YB_SANITIZED_HEAP
     if (n <= 16)
         return yb_poolclass<16>::alloc();
     if (n <= 32)
@@ -76,7 +67,7 @@ inline void yb_poolfree(void* p, std::size_t n)
 {
     if (!p)
         return;
-#ifndef YB_POOL_OFF
+#ifndef YB_SANITIZED_HEAP
     if (n <= 16)
         return yb_poolclass<16>::free(p);
     if (n <= 32)

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "../../lib/foundation/yb_memrecycle.h"
 #include "test_support.h"
 #include "ybasic.h"
 
@@ -650,3 +652,38 @@ TEST(TextHelpers, NamesAndViews)
     yb_type_name part(yb_type_namestatic(buf, 3));
     EXPECT_EQ(text(part), std::string("XY\0", 3));
 }
+
+// ---- recycled blocks ---------------------------------------------------------
+
+#ifndef YB_SANITIZED_HEAP
+// While an interpreter's account is in force, a freed small block waits for
+// the next request of its size class, at most yb_recycledepth of a class;
+// the lists are empty again when the work ends, and nothing waits outside it.
+TEST(MemRecycle, BlocksWaitBoundedWhileAnAccountWorksAndAreFreedAfter)
+{
+    const std::size_t footprint = yb_memfootprint(100);
+    const std::size_t cls = footprint / 16;
+    yb_memaccount account;
+    {
+        yb_memscope scope(account);
+        std::vector<void*> blocks;
+        for (unsigned k = 0; k < yb_recycledepth + 1; ++k)
+            blocks.push_back(yb_memalloc(100));
+        for (void* p : blocks)
+            yb_memfree(p, 100);
+        EXPECT_EQ(yb_recycler::counts[cls], yb_recycledepth);
+        EXPECT_EQ(account.getused(), 0u);
+        // The newest waiting block serves any request of its class.
+        void* again = yb_memalloc(footprint - 8);
+        EXPECT_EQ(again, blocks[yb_recycledepth - 1]);
+        std::memset(again, 'x', footprint - 8);
+        yb_memfree(again, footprint - 8);
+    }
+    EXPECT_EQ(yb_recycler::held, 0u);
+    EXPECT_EQ(yb_recycler::counts[cls], 0u);
+
+    void* outside = yb_memalloc(100);
+    yb_memfree(outside, 100);
+    EXPECT_EQ(yb_recycler::held, 0u);
+}
+#endif
