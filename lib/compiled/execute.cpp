@@ -67,6 +67,19 @@ inline yb_holder* element(yb_vararray* array, const slot* indices, unsigned coun
     return element(array, indices, count, values);
 }
 
+// The element of an assignment whose indices are one or two int scalars
+// (byscalar), or null where the text path raises an error.
+[[gnu::always_inline]] inline yb_holder* byscalars(const yb_cassign& a)
+{
+    slot indices[2];
+    unsigned values[2];
+    indices[0].i = *a.byscalar[0];
+    if (!a.byscalar[1])
+        return element(a.array, indices, 1, values);
+    indices[1].i = *a.byscalar[1];
+    return element(a.array, indices, 2, values);
+}
+
 void view(slot& s, const yb_type_string& text)
 {
     s.text = text.getdata();
@@ -321,17 +334,7 @@ public:
             case yb_cinstr::storeelemintv:
             case yb_cinstr::storeelemfloatv:
                 if constexpr (Flow::statements) {
-                    const yb_cassign& a = *ip->arg.assign;
-                    slot indices[2];
-                    unsigned values[2];
-                    indices[0].i = *a.byscalar[0];
-                    yb_holder* h;
-                    if (a.byscalar[1]) {
-                        indices[1].i = *a.byscalar[1];
-                        h = element(a.array, indices, 2, values);
-                    } else {
-                        h = element(a.array, indices, 1, values);
-                    }
+                    yb_holder* h = byscalars(*ip->arg.assign);
                     if (!h)
                         throw guard();
                     setnumber(h, ip->op == yb_cinstr::storeelemintv, *--sp);
@@ -686,15 +689,7 @@ public:
         yb_holder* target;
         if (a.byscalar[0]) {
             run(a.value, sp);
-            slot indices[2];
-            unsigned values[2];
-            indices[0].i = *a.byscalar[0];
-            if (a.byscalar[1]) {
-                indices[1].i = *a.byscalar[1];
-                target = element(a.array, indices, 2, values);
-            } else {
-                target = element(a.array, indices, 1, values);
-            }
+            target = byscalars(a);
         } else {
             run(a.indices, sp);
             unsigned count = a.indices.results;
