@@ -510,6 +510,11 @@ public:
     // it would take.
     [[gnu::noinline]] void call(const yb_cinstr& c, slot& first)
     {
+        if (c.callshost()) {
+            const yb_chostcall& h = program.hostcalls[static_cast<unsigned>(c.arg.i)];
+            if (h.numbers)
+                return callnumbers(c, first, h);
+        }
         unsigned floatpos[yb_cmaxarguments + 1], intpos[yb_cmaxarguments + 1], strpos[yb_cmaxarguments + 1];
         float floatval[yb_cmaxarguments];
         int intval[yb_cmaxarguments];
@@ -581,6 +586,20 @@ public:
         } catch (const yb_err&) {
             throw guard();
         }
+    }
+
+    // A host function whose arguments are all numbers, called with the
+    // block laid out when it was compiled: only the values are filled in.
+    void callnumbers(const yb_cinstr& c, slot& first, const yb_chostcall& h)
+    {
+        static const unsigned notexts[1] = {0};
+        float floatval[yb_cmaxarguments];
+        int intval[yb_cmaxarguments];
+        for (unsigned k = 1; k <= h.intpos[0]; ++k)
+            intval[k - 1] = (&first)[h.intpos[k]].i;
+        for (unsigned k = 1; k <= h.floatpos[0]; ++k)
+            floatval[k - 1] = (&first)[h.floatpos[k]].f;
+        callhost(c, first, h.floatpos, h.intpos, notexts, floatval, intval, "");
     }
 
     // A host function, called with its block as the text path lays it out.

@@ -253,6 +253,12 @@ struct yb_chostcall {
     yb_countedstring texts;
     std::uint32_t close;
     bool keeps;
+    // A call whose arguments are all numbers: the positions of its block
+    // (the float and int arguments' numbers, each list led by its count),
+    // laid out when it is compiled, so that a call fills in the values only.
+    bool numbers;
+    unsigned floatpos[yb_cmaxarguments + 1];
+    unsigned intpos[yb_cmaxarguments + 1];
 };
 
 // One item of a compiled PRINT: the TABs of the commas in front of it, its

@@ -184,6 +184,9 @@ const hostcase cases[] = {
      "FOR I% = 1 TO 6\nX = COUNT%( I% , I% * 1.5,\"t\" + \"u\" ) + X\nY% = 2 * COUNT%(X, \"a\", \"bc\") - 1 + Y%\n"
      "Z% = COUNT%()\nNEXT I%\nPRINT X; Y%; Z%\n",
      0, 1, "COUNT [ I% ] [ I% * 1.5] [\"t\" + \"u\" ] f1=9.000000 i0=6 s2=tu;"},
+    {"numbers only, floats and ints mixed: the block laid out once",
+     "FOR I% = 1 TO 3\nX = COUNT%(I% * 0.5, I%, 2, X) + X\nNEXT I%\nPRINT X\n", 0, 1,
+     "COUNT [I% * 0.5] [ I%] [ 2] [ X] f0=1.500000 f3=3.000000 i1=3 i2=2;"},
     {"an error at the fifth call, then the run goes on",
      "PRINT \"a\"\nFOR I% = 1 TO 8\nX = X + COUNT%(I%)\nNEXT I%\nPRINT X\n", 5, 3, "error 42"},
     {"an error at the eighth call inside a longer sum",
