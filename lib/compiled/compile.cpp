@@ -198,7 +198,8 @@ bool viewsacrosscall(const std::vector<yb_cinstr>& code)
         if (pops > depth || depth - pops == yb_cmaxdepth)
             return true;
         depth -= pops;
-        view[depth++] = i.op == yb_cinstr::loadstr || i.op == yb_cinstr::elemstr || i.op == yb_cinstr::elemstrv;
+        view[depth++] = i.op == yb_cinstr::loadstr || i.op == yb_cinstr::elemstr || i.op == yb_cinstr::elemstrv ||
+                        i.op == yb_cinstr::elemstr2v;
     }
     return false;
 }
@@ -218,7 +219,10 @@ bool reads(const yb_cinstr& i, const void* slot)
     case yb_cinstr::loadaddiv: return i.arg.pi == slot || i.right.scalar == slot;
     case yb_cinstr::elemintv:
     case yb_cinstr::elemfloatv:
-    case yb_cinstr::elemstrv: return i.right.scalar == slot;
+    case yb_cinstr::elemstrv:
+    case yb_cinstr::elemint2v:
+    case yb_cinstr::elemfloat2v:
+    case yb_cinstr::elemstr2v: return i.right.scalar == slot;
     case yb_cinstr::loadfloat:
     case yb_cinstr::addfv:
     case yb_cinstr::subfv:
@@ -315,6 +319,7 @@ private:
     bool expression(const yb_exprrecord& record, unsigned results, yb_cexpr* out, bool indexlist = false,
                     unsigned base = 0);
     bool operations(const yb_exprrecord& record, typestack& t, unsigned nesting);
+    static bool nearscalar(const yb_cinstr& i, std::int16_t* offset);
     bool element(const yb_exprop& op, typestack& t);
     bool binary(yb_exprop::code op, typestack& t);
     bool fuse(unsigned k, std::uint8_t l, std::uint8_t r);
@@ -481,17 +486,43 @@ bool yb_tiercompiler::element(const yb_exprop& op, typestack& t)
     valueslot(op.arg.array->get()->getptr(), &type);
     static const yb_cinstr::code elems[] = {yb_cinstr::elemfloat, yb_cinstr::elemint, yb_cinstr::elemstr};
     static const yb_cinstr::code byscalar[] = {yb_cinstr::elemfloatv, yb_cinstr::elemintv, yb_cinstr::elemstrv};
-    // An index that is an int scalar just loaded joins the selection.
+    static const yb_cinstr::code second[] = {yb_cinstr::elemfloat2v, yb_cinstr::elemint2v, yb_cinstr::elemstr2v};
+    std::int16_t offset;
+    // An index that is an int scalar just loaded joins the selection; so
+    // does a second one, plus or minus a small literal.
     if (n == 1 && !code.empty() && code.back().op == yb_cinstr::loadint) {
         yb_cinstr& load = code.back();
         load.right.scalar = load.arg.pi;
         load.op = byscalar[type];
+    } else if (n == 2 && !code.empty() && nearscalar(code.back(), &offset)) {
+        yb_cinstr& load = code.back();
+        load.right.scalar = load.arg.pi;
+        load.types = static_cast<std::uint16_t>(offset);
+        load.count = 0;
+        load.op = second[type];
     } else {
         emit(elems[type], static_cast<std::uint8_t>(n));
     }
     code.back().arg.array = op.arg.array;
     t.depth -= n;
     t.push(type);
+    return true;
+}
+
+// Whether the instruction loads an int scalar plus or minus a literal that
+// fits offset (a scalar alone: 0).
+bool yb_tiercompiler::nearscalar(const yb_cinstr& i, std::int16_t* offset)
+{
+    long long by;
+    switch (i.op) {
+    case yb_cinstr::loadint: by = 0; break;
+    case yb_cinstr::loadaddi: by = i.right.constant; break;
+    case yb_cinstr::loadsubi: by = -static_cast<long long>(i.right.constant); break;
+    default: return false;
+    }
+    if (by < INT16_MIN || by > INT16_MAX)
+        return false;
+    *offset = static_cast<std::int16_t>(by);
     return true;
 }
 

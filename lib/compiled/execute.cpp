@@ -207,6 +207,9 @@ public:
             case yb_cinstr::elemintv: (sp++)->i = selected(*ip)->value; break;
             case yb_cinstr::elemfloatv: (sp++)->f = selected<yb_float>(*ip)->value; break;
             case yb_cinstr::elemstrv: view(*sp++, selected<yb_str>(*ip)->text); break;
+            case yb_cinstr::elemint2v: sp[-1].i = paired(*ip, sp[-1])->value; break;
+            case yb_cinstr::elemfloat2v: sp[-1].f = paired<yb_float>(*ip, sp[-1])->value; break;
+            case yb_cinstr::elemstr2v: view(sp[-1], paired<yb_str>(*ip, sp[-1])->text); break;
             case yb_cinstr::loadfloat: (sp++)->f = *ip->arg.pf; break;
             case yb_cinstr::loadstr: view(*sp++, *ip->arg.ps); break;
             case yb_cinstr::elemint:
@@ -488,6 +491,21 @@ public:
         slot index;
         index.i = *i.right.scalar;
         yb_holder* h = element(i.arg.array, &index, 1);
+        if (!h)
+            throw guard();
+        return static_cast<V*>(h->getptr());
+    }
+
+    // The value of the element an elem*2v instruction selects by the first
+    // index and the int scalar plus the literal it names.
+    template <class V = yb_int>
+    static V* paired(const yb_cinstr& i, slot first)
+    {
+        slot indices[2];
+        unsigned values[2];
+        indices[0] = first;
+        indices[1].i = yb_arith::add(*i.right.scalar, static_cast<std::int16_t>(i.types));
+        yb_holder* h = element(i.arg.array, indices, 2, values);
         if (!h)
             throw guard();
         return static_cast<V*>(h->getptr());

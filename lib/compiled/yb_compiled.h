@@ -106,6 +106,12 @@ struct yb_cinstr {
         // scalar (right.scalar), fused from the index's load and the
         // element's selection.
         elemintv, elemfloatv, elemstrv,
+        // An element of a two-dimensional array whose second index is an
+        // int scalar (right.scalar) plus the literal types (read as a
+        // signed 16-bit number), the first index on top of the stack: fused
+        // from the second index's load (loadint, loadaddi, loadsubi) and the
+        // element's selection, as in B%(I% - 1, J% + 1).
+        elemint2v, elemfloat2v, elemstr2v,
         callfloat, callint, callstr,  // a built-in: count arguments on the stack
         // A host function (or RND): count arguments on the stack, arg.i its
         // call in the program's list.  It may change anything, so the
