@@ -161,6 +161,7 @@ public:
     struct stream {
         static const bool statements = true, counts = counted;
         const chain& c;
+        const yb_cflat& flat;
         const yb_cinstr* base;
         const yb_cnext* next;  // the loop's NEXT, null for a GOTO
         yb_lex& lex;
@@ -171,6 +172,10 @@ public:
         unsigned noted;
         // Where a RETURN run last returned to.
         std::uint32_t returnto;
+        // The assignment calling a host function last begun, and the loops'
+        // generation the stream began in.
+        unsigned hosting;
+        std::uint64_t jumps;
         // Notes the statement that ended; under a budget it is counted, and
         // true when the spin stops in front of the next one.
         bool ended(const yb_cinstr& i, outcome o)
@@ -424,6 +429,17 @@ public:
                     flow.noted = ip->types;
                 break;
             case yb_cinstr::release: made.release(); break;
+            case yb_cinstr::hosting:
+                if constexpr (Flow::statements)
+                    flow.hosting = ip->types;
+                break;
+            case yb_cinstr::hosted:
+                if constexpr (Flow::statements) {
+                    raising = false;
+                    if (unsettled(flow.flat, flow.jumps))
+                        return sp;
+                }
+                break;
             case yb_cinstr::jump:
                 if constexpr (Flow::statements)
                     ip = flow.base + ip->arg.i - 1;
@@ -982,7 +998,7 @@ public:
         const yb_cinstr* base = f.code.data();
         const yb_cnext* loop = next.kind == yb_ckind::next ? &next.u.next : nullptr;
         const unsigned closing = static_cast<unsigned>(f.statements.size() - 1);
-        stream<counted> flow{*this, base, loop, lex, closing, onward, closing, 0};
+        stream<counted> flow{*this, f, base, loop, lex, closing, onward, closing, 0, 0, basic.jumpgeneration};
         slot stack[yb_cmaxdepth];
         try {
             operate(base + 1, nullptr, stack, flow);
@@ -990,11 +1006,22 @@ public:
             made.release();
         } catch (const std::bad_alloc&) {
             made.release();
+            // After a host function's call the assignment cannot run again
+            // from its text: it fails where the text would.
+            if (raising) {
+                note(f.statements[flow.noted]);
+                raise(lex, *f.statements[flow.hosting]);
+            }
         } catch (...) {
             made.release();
             note(f.statements[flow.noted]);
+            if (raising)
+                raise(lex, *f.statements[flow.hosting]);
             throw;
         }
+        // A budget may have ended the stream behind an assignment that
+        // called a host function, in front of its hosted.
+        raising = false;
         note(f.statements[flow.noted]);
         if (flow.ran == closing)
             return flow.which;
@@ -1002,6 +1029,21 @@ public:
         spunwhich = flow.which;
         spunreturn = flow.returnto;
         return spun;
+    }
+
+    // Whether a stream cannot go on behind an assignment that called a host
+    // function: the call changed what it was laid out for or what the
+    // chain looks at between statements, or asked for attention.
+    bool unsettled(const yb_cflat& f, std::uint64_t jumps) const
+    {
+        if (basic.attention.load(std::memory_order_relaxed) || !allowed(basic) ||
+            basic.tablegeneration != f.tables || basic.labelgeneration != f.labels || program.shape != f.shape ||
+            basic.jumpgeneration != jumps)
+            return true;
+        for (const yb_cstatement* s : f.statements)
+            if (s->keyword && (s->keyword->before != flbreak_off || s->keyword->after != flbreak_off))
+                return true;
+        return false;
     }
 
     void note(const yb_cstatement* s)

@@ -3,7 +3,9 @@
 // stream of instructions, which the chain's executor runs turn after turn
 // without a statement's dispatch and checks between them.  Assignments,
 // IFs, the ends of blocks, GOSUBs and RETURNs are laid out; a way to any
-// other statement hands the chain back.
+// other statement hands the chain back.  An assignment to a scalar that
+// calls a host function is laid out too: behind it the stream looks whether
+// the call changed anything it stands on, and hands the chain back if so.
 //
 // The statements are laid out in the order of the text, which every way
 // through the body but a RETURN's follows: each one's expressions, copied
@@ -91,8 +93,13 @@ private:
     // calling no host function, compiled for the tables.
     bool fits(const yb_cstatement& s) const
     {
-        if (s.callshost || s.tables != tables)
+        if (s.tables != tables)
             return false;
+        // A host function may change anything: only an assignment to a
+        // scalar that calls one is laid out, and the stream looks after it
+        // whether it can go on.
+        if (s.callshost)
+            return s.kind == yb_ckind::assign && !s.u.assign.array;
         switch (s.kind) {
         case yb_ckind::assign:
         case yb_ckind::pass:
@@ -129,7 +136,7 @@ private:
         const yb_cinstr* code = program.code.data() + first;
         return std::any_of(code, code + length, [](const yb_cinstr& i) {
             return i.op == yb_cinstr::concat || i.op == yb_cinstr::callfloat || i.op == yb_cinstr::callint ||
-                   i.op == yb_cinstr::callstr;
+                   i.op == yb_cinstr::callstr || i.callshost();
         });
     }
 
@@ -137,7 +144,15 @@ private:
     {
         const yb_cstatement& s = all[body[k] - 1];
         switch (s.kind) {
-        case yb_ckind::assign: assignment(out, s, k); break;
+        case yb_ckind::assign:
+            if (s.callshost) {
+                out.push_back(op(yb_cinstr::hosting, k));
+                assignment(out, s, k);
+                out.push_back(op(yb_cinstr::hosted, k));
+            } else {
+                assignment(out, s, k);
+            }
+            break;
         case yb_ckind::branch: branch(out, s, k); break;
         case yb_ckind::gosub: {
             yb_cinstr g = op(yb_cinstr::gosub, k);
@@ -215,7 +230,7 @@ private:
             copy(out, a.value);
             store = op(yb_cinstr::store, k);
             store.arg.assign = &a;
-        } else if (!a.array && accumulates(out, a, k)) {
+        } else if (!a.array && !s.callshost && accumulates(out, a, k)) {
             store = out.back();
             out.pop_back();
         } else {

@@ -150,6 +150,13 @@ struct yb_cinstr {
         // (right.constant) goes on at arg.i, any other hands the chain back.
         ret,
         note,                         // an assignment's keyword (LET) noted
+        // An assignment that calls a host function: hosting in front of it
+        // notes it (types) as the one whose error the call raises; hosted
+        // behind it hands the chain back behind it when the call changed
+        // what the stream stands on (the tables, the labels, the loops, a
+        // break flag of one of its keywords, step mode, compiled code
+        // allowed) or asked for attention (an interrupt, the budget).
+        hosting, hosted,
         release,                      // the texts the statement made given back
         jump,                         // on at arg.i
         loopnext,                     // the NEXT: back to the stream's start while the loop goes on

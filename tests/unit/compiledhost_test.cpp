@@ -124,6 +124,26 @@ char* setting(yb_ybasic* basic, const char* texts, const unsigned* fp, const uns
     return const_cast<char*>("abc");
 }
 
+// Sets a break in front of every NEXT at call failat.
+int flagging(yb_ybasic* basic, const char* texts, const unsigned* fp, const unsigned* ip, const unsigned* sp,
+             const float* fv, const int* iv, const char* sv)
+{
+    note("FLAG", texts, fp, ip, sp, fv, iv, sv);
+    if (++calls == failat)
+        basic->setbreak("NEXT", flbreak_on, flbreak_off);
+    return calls;
+}
+
+// Interrupts the run at call failat.
+int interrupting(yb_ybasic* basic, const char* texts, const unsigned* fp, const unsigned* ip, const unsigned* sp,
+                 const float* fv, const int* iv, const char* sv)
+{
+    note("STOP", texts, fp, ip, sp, fv, iv, sv);
+    if (++calls == failat)
+        basic->interrupt();
+    return calls;
+}
+
 class session {
 public:
     enum kind { compiled, text, plain };
@@ -138,6 +158,8 @@ public:
         basic.setuserfunstring("KEEP$", keeping, 1);
         basic.setuserfunstring("SET$", setting, 1);
         basic.setuserfunint("ECHO%", echoing);
+        basic.setuserfunint("FLAG%", flagging);
+        basic.setuserfunint("STOP%", interrupting);
         console = &out;
         seen.clear();
         calls = 0;
@@ -187,6 +209,15 @@ const hostcase cases[] = {
     {"numbers only, floats and ints mixed: the block laid out once",
      "FOR I% = 1 TO 3\nX = COUNT%(I% * 0.5, I%, 2, X) + X\nNEXT I%\nPRINT X\n", 0, 1,
      "COUNT [I% * 0.5] [ I%] [ 2] [ X] f0=1.500000 f3=3.000000 i1=3 i2=2;"},
+    {"a loop of calls whose function sets a break in front of NEXT on its fifth call",
+     "FOR I% = 1 TO 8\nY% = Y% + FLAG%(I%)\nX = X + 1\nNEXT I%\nPRINT X; Y%\n", 5, 3, "X=5.000000 Y%=15"},
+    {"a loop of calls whose function interrupts the run on its fifth call",
+     "FOR I% = 1 TO 8\nY% = Y% + STOP%()\nX = X + 1\nNEXT I%\nPRINT X; Y%\n", 5, 2, "X=4.000000 Y%=15"},
+    {"an error at the sixth call in a loop of calls, then the run goes on",
+     "FOR I% = 1 TO 8\nLET Y% = Y% + COUNT%(I%)\nX = X + 1\nNEXT I%\nPRINT X; Y%\n", 6, 2, "error 42 X=5.000000 Y%=15"},
+    {"a loop of calls in a GOSUB, the function writing the target and making variables",
+     "FOR I% = 1 TO 5\nGOSUB 10\nY% = Y% + 1\nNEXT I%\nPRINT X; Y%\nEND\n10 X = WRITE(I%) + X\nRETURN\n", 0, 1,
+     "WRITE [I%] i0=5;"},
     {"an error at the fifth call, then the run goes on",
      "PRINT \"a\"\nFOR I% = 1 TO 8\nX = X + COUNT%(I%)\nNEXT I%\nPRINT X\n", 5, 3, "error 42"},
     {"an error at the eighth call inside a longer sum",
