@@ -714,11 +714,14 @@ bool yb_tiercompiler::hostcall(yb_cinstr& instr, yb_userfun* fun, const yb_lexen
     }
     c.texts.push_back(yb_const_endstring);
     c.close = close;
+    // The block of a call without texts, laid out once.
     c.numbers = true;
     for (unsigned k = 0; k < instr.count; ++k) {
         std::uint8_t type = (instr.types >> (2 * k)) & 3;
-        if (type == isa_string)
+        if (type == isa_string) {
             c.numbers = false;
+            break;
+        }
         unsigned* positions = type == isa_int ? c.intpos : c.floatpos;
         positions[++positions[0]] = k;
     }

@@ -90,14 +90,14 @@ private:
 
     // Whether the statement can be laid out: an assignment, an IF, a GOSUB
     // (to the labels as they are), a RETURN or a statement without work,
-    // calling no host function, compiled for the tables.
+    // compiled for the tables; of those calling a host function, only an
+    // assignment to a scalar.
     bool fits(const yb_cstatement& s) const
     {
         if (s.tables != tables)
             return false;
-        // A host function may change anything: only an assignment to a
-        // scalar that calls one is laid out, and the stream looks after it
-        // whether it can go on.
+        // A host function may change anything: the stream looks behind the
+        // assignment whether it can go on.
         if (s.callshost)
             return s.kind == yb_ckind::assign && !s.u.assign.array;
         switch (s.kind) {
