@@ -4,7 +4,8 @@
 //
 // Every benchmark that reads a program runs it over a std::istringstream and
 // over a yb_memorystream: the second is what yb15 uses, and the lexer keeps a
-// lexeme cache and replays recorded expressions for it.  The per-item
+// lexeme cache for it (the program's own lexer also runs its recorded
+// expressions as compiled code; the lexers made here are not that one).  The per-item
 // figures (counter "per_item") are the time of one lexeme, one evaluation,
 // one lookup or one loop iteration.
 #include <benchmark/benchmark.h>
@@ -129,7 +130,7 @@ const char* const expressions[] = {
 
 // expr driven through a lexer over the text "<expr>\n": position at the
 // start, read the first lexeme, evaluate.  On the memory stream the
-// expression is recorded the first time and replayed afterwards.
+// lexemes come from the cache after the first time.
 void BM_Expr(benchmark::State& state, streamkind kind)
 {
     std::string text = expressions[state.range(0)];

@@ -666,7 +666,7 @@ What each change to the interpreter bought, step by step: \`bench/HISTORY.md\`.
   the peak RSS of the empty program, per element.
 - **Micro-benchmarks**: per_item is the time of one lexeme, one evaluation, one lookup or one
   loop iteration. The istringstream rows read the text each time; the memorystream rows are
-  what yb15 does (lexeme cache, recorded expressions, compiled statements). BM_LoopBody less BM_ForNext (I%) gives
+  what yb15 does (lexeme cache, compiled expressions and statements). BM_LoopBody less BM_ForNext (I%) gives
   one GOSUB/RETURN or one simple assignment. per_item is computed from CPU time; when the
   machine is busy the Time column (wall clock) is larger than the CPU column.
 

@@ -265,6 +265,7 @@ public:
     {
     }
     std::uint32_t build();
+    bool unit(const yb_exprrecord& record, unsigned results, bool indexlist, yb_cunit* u);
 
 private:
     yb_lex& lex;
@@ -1440,4 +1441,29 @@ std::uint32_t yb_tiercompiler::store()
 std::uint32_t yb_tier::compile(yb_lex& lex, std::uint32_t entry, std::uint32_t offset)
 {
     return yb_tiercompiler(lex, entry, offset).build();
+}
+
+// An expression on its own: no host function is called (the text path
+// calls them from the text), and its code goes where the unit's old code
+// was when it fits there.
+bool yb_tiercompiler::unit(const yb_exprrecord& record, unsigned results, bool indexlist, yb_cunit* u)
+{
+    yb_cexpr e;
+    if (!expression(record, results, &e, indexlist))
+        return false;
+    std::uint32_t base = static_cast<std::uint32_t>(program.unitcode.size());
+    if (u->expr.length >= code.size())
+        base = u->expr.first;
+    if (base == program.unitcode.size())
+        program.unitcode.insert(program.unitcode.end(), code.begin(), code.end());
+    else
+        std::copy(code.begin(), code.end(), program.unitcode.begin() + base);
+    e.first = base;
+    u->expr = e;
+    return true;
+}
+
+bool yb_tier::compileunit(yb_lex& lex, const yb_exprrecord& record, unsigned results, bool indexlist, yb_cunit* u)
+{
+    return yb_tiercompiler(lex, 0, 0).unit(record, results, indexlist, u);
 }

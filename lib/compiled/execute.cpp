@@ -2,6 +2,7 @@
 // statement after it; the lexer is brought back only where the chain ends.
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -108,22 +109,34 @@ public:
     chain(yb_ybasic& basic, yb_compiledprogram& program) : basic(basic), program(program) {}
 
     // The texts a statement makes (joined strings, the results and
-    // arguments of calls) live until the statement ends.
+    // arguments of calls) live until the statement ends.  Their holders are
+    // made when first needed: an expression that makes no text (most of
+    // them, run for the text path one at a time) costs none.
     class texts {
     public:
-        ~texts() { release(); }
+        texts() = default;
+        texts(const texts&) = delete;
+        texts& operator=(const texts&) = delete;
+        ~texts()
+        {
+            release();
+            for (unsigned k = 0; k < constructed; ++k)
+                at(k).~yb_type_string();
+        }
         yb_type_string& fresh()
         {
             if (used == count)
                 throw guard();
-            return made[used++];
+            if (used == constructed)
+                new (&store[constructed++]) yb_type_string();
+            return at(used++);
         }
         // The text made for the view, null when it views another one.
         yb_type_string* owner(const slot& v)
         {
             for (unsigned k = 0; k < used; ++k)
-                if (made[k].getdata() == v.text && made[k].getcount() == v.length + 1)
-                    return &made[k];
+                if (at(k).getdata() == v.text && at(k).getcount() == v.length + 1)
+                    return &at(k);
             return nullptr;
         }
         void release()
@@ -134,14 +147,16 @@ public:
         void releaseall()
         {
             for (unsigned k = 0; k < used; ++k)
-                made[k].recount(0);
+                at(k).recount(0);
             used = 0;
         }
 
     private:
         static const unsigned count = yb_cmaxtexts;
-        yb_type_string made[count];
+        yb_type_string& at(unsigned k) { return *std::launder(reinterpret_cast<yb_type_string*>(&store[k])); }
+        alignas(yb_type_string) unsigned char store[count][sizeof(yb_type_string)];
         unsigned used = 0;
+        unsigned constructed = 0;
     };
 
     // Runs the instructions of an expression, leaving their results on the
@@ -1392,6 +1407,15 @@ public:
     bool raising = false;
     std::uint32_t raisingat = 0;
 
+    // Runs a unit's code with its results from sp on; a guard that fails
+    // throws guard.
+    [[gnu::always_inline]] void evaluate(const yb_cunit& u, slot* sp)
+    {
+        const yb_cinstr* first = program.unitcode.data() + u.expr.first;
+        expression none;
+        operate(first, first + u.expr.length, sp, none);
+    }
+
 private:
     yb_ybasic& basic;
     yb_compiledprogram& program;
@@ -1597,5 +1621,145 @@ bool yb_tier::run(yb_lex& lex)
         return false;
     lex.memory->setoffset(leave);
     lex.get_lex();
+    return true;
+}
+
+// The unit of the record, compiled now when the tables have changed since;
+// null when the record has none (in these tables).  Only the program's own
+// lexer has units: they belong with the compiled statements of its cache.
+inline const yb_cunit* yb_tier::unit(yb_lex& lex, std::uint32_t record, unsigned results, bool indexlist)
+{
+    yb_ybasic& basic = *lex.basic;
+    const yb_compiledprogram& program = *basic.compiledcode;
+    if (record <= program.units.size() && program.follows(lex.cache->attachment()) && &lex == &basic.lexprog) {
+        const yb_cunit& u = program.units[record - 1];
+        if (u.generation == basic.tablegeneration)
+            return u.compiled ? &u : nullptr;
+    }
+    return newunit(lex, record, results, indexlist);
+}
+
+const yb_cunit* yb_tier::newunit(yb_lex& lex, std::uint32_t record, unsigned results, bool indexlist)
+{
+    yb_ybasic& basic = *lex.basic;
+    if (&lex != &basic.lexprog)
+        return nullptr;
+    yb_compiledprogram& program = *basic.compiledcode;
+    program.follow(lex.cache->attachment());
+    const yb_exprrecord& code = lex.cache->exprs[record - 1];
+    if (code.oddend || code.generation != basic.tablegeneration)
+        return nullptr;
+    try {
+        if (record > program.units.size())
+            program.units.resize(record);
+        yb_cunit& u = program.units[record - 1];
+        u.generation = basic.tablegeneration;
+        u.compiled = compileunit(lex, code, results, indexlist, &u);
+        return u.compiled ? &u : nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+bool yb_tier::value(yb_lex& lex, std::uint32_t record, yb_holder* result)
+{
+    const yb_cunit* u = unit(lex, record, 1, false);
+    if (!u)
+        return false;
+    chain c(*lex.basic, *lex.basic->compiledcode);
+    slot stack[yb_cmaxdepth];
+    try {
+        c.evaluate(*u, stack);
+        switch (u->expr.type) {
+        case isa_int: result->setptr(new yb_int(stack[0].i)); break;
+        case isa_float: result->setptr(new yb_float(stack[0].f)); break;
+        default: result->setptr(new yb_str(stack[0].text, stack[0].length + 1));
+        }
+    } catch (const guard&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool yb_tier::assign(yb_lex& lex, std::uint32_t record, yb_holder* target)
+{
+    yb_var* own = target->getptr();
+    std::uint8_t type = static_cast<std::uint8_t>(own->isA());
+    if (type == isa_string)
+        return false;
+    const yb_cunit* u = unit(lex, record, 1, false);
+    if (!u || type != u->expr.type)
+        return false;
+    chain c(*lex.basic, *lex.basic->compiledcode);
+    slot stack[yb_cmaxdepth];
+    try {
+        c.evaluate(*u, stack);
+    } catch (const guard&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (type == isa_int)
+        static_cast<yb_int*>(own)->value = stack[0].i;
+    else
+        static_cast<yb_float*>(own)->value = stack[0].f;
+    return true;
+}
+
+int yb_tier::compare(yb_lex& lex, std::uint32_t left, std::uint32_t right, int relation)
+{
+    // A copy of the left unit: compiling the right one may move the list.
+    const yb_cunit* found = unit(lex, left, 1, false);
+    if (!found)
+        return -1;
+    const yb_cunit l = *found;
+    const yb_cunit* r = unit(lex, right, 1, false);
+    if (!r)
+        return -1;
+    std::uint8_t lt = l.expr.type, rt = r->expr.type;
+    if ((lt == isa_string || rt == isa_string) && lt != rt)
+        return -1;
+    chain c(*lex.basic, *lex.basic->compiledcode);
+    // The right side's code begins at the second slot: one more than a
+    // unit's deepest.
+    slot stack[yb_cmaxdepth + 1];
+    stack[0] = stack[1] = slot{};
+    try {
+        c.evaluate(l, stack);
+        c.evaluate(*r, stack + 1);
+    } catch (const guard&) {
+        return -1;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    if (lt == isa_string)
+        return yb_text::relation(stack[0].text, stack[0].length, stack[1].text, stack[1].length, relation);
+    if (lt == isa_int && rt == isa_int)
+        return yb_arith::relation(stack[0].i, stack[1].i, relation);
+    // Mixed sides compare as floats.
+    float a = lt == isa_int ? static_cast<float>(stack[0].i) : stack[0].f;
+    float b = rt == isa_int ? static_cast<float>(stack[1].i) : stack[1].f;
+    return yb_arith::relation(a, b, relation);
+}
+
+bool yb_tier::indices(yb_lex& lex, std::uint32_t record, unsigned count, unsigned* values)
+{
+    const yb_cunit* u = unit(lex, record, count, true);
+    if (!u)
+        return false;
+    chain c(*lex.basic, *lex.basic->compiledcode);
+    slot stack[yb_cmaxdepth] = {};
+    try {
+        c.evaluate(*u, stack);
+    } catch (const guard&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (unsigned k = 0; k < count; ++k)
+        if (!yb_vararray::index(stack[k].i, &values[k]))
+            return false;
     return true;
 }

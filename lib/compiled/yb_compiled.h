@@ -38,7 +38,13 @@
 //   that the chain's executor runs turn after turn, without a statement's
 //   dispatch or checks between them; the stream hands the chain back in
 //   front of anything it has not laid out.
-// - In step mode (the run stops at every line end) nothing compiled runs.
+// - The statements that run from their text evaluate their recorded
+//   expressions as units, expressions compiled on their own and run by the
+//   same executor; a unit that cannot run one (a host function's call, a
+//   guard) leaves it to the text.  Units run in step mode and with compiled
+//   statements turned off too.
+// - In step mode (the run stops at every line end) no compiled statement
+//   runs.
 #ifndef YB_COMPILED_H
 #define YB_COMPILED_H
 
@@ -436,6 +442,17 @@ struct yb_cflat {
     std::uint64_t shape = 0, tables = 0, labels = 0;
 };
 
+// An expression compiled on its own, for the text path: a statement that
+// runs from its text evaluates a recorded expression (an index list too)
+// with it, so that an expression runs from its text the first time and as
+// compiled code after, whether statements run compiled or not.  Kept by the
+// record's number; it holds for one generation of the tables.
+struct yb_cunit {
+    yb_cexpr expr;
+    std::uint64_t generation = 0;
+    bool compiled = false; // false: the record has no compiled form in that generation
+};
+
 class yb_compiledprogram;
 // Lays out the body of the loop whose NEXT (or GOTO back) is numbered
 // self, as it stands in the tables' generation tables, in
@@ -455,6 +472,12 @@ public:
     std::vector<yb_creadtarget, yb_countedallocator<yb_creadtarget>> readtargets;
     // The loops laid out as one stream, by their NEXT's number (from 1).
     std::vector<yb_cflat, yb_countedallocator<yb_cflat>> flats;
+    // The expressions compiled on their own, by their record's number (from
+    // 1), and their code, kept apart from the statements' code: a unit is
+    // compiled while the text path runs, which may be in the middle of a
+    // compiled statement (a READ's DATA lexer), whose code must not move.
+    std::vector<yb_cunit, yb_countedallocator<yb_cunit>> units;
+    std::vector<yb_cinstr, yb_countedallocator<yb_cinstr>> unitcode;
     // Counts the changes of the statements' list and the ways between
     // them: a stream holds for the shape it was laid out in.
     std::uint64_t shape = 1;
@@ -477,6 +500,7 @@ public:
         return entries[n - 1];
     }
 
+    bool follows(std::uint64_t cacheattachment) const { return attachment == cacheattachment; }
     // Forgets everything made for another attachment of the cache.
     void follow(std::uint64_t cacheattachment)
     {
@@ -493,6 +517,8 @@ public:
         decltype(hostcalls)().swap(hostcalls);
         decltype(readtargets)().swap(readtargets);
         decltype(flats)().swap(flats);
+        decltype(units)().swap(units);
+        decltype(unitcode)().swap(unitcode);
         ++shape;
         decltype(entries)().swap(entries);
         attachment = 0;
@@ -514,6 +540,20 @@ public:
     static bool run(yb_lex& lex);
     // Attempts to compile a statement in one generation of the tables.
     static const std::uint8_t maxattempts = 3;
+    // The recorded expression numbered record (from 1) in the lexer's
+    // cache, run as compiled code for the text path: its value in result,
+    // or its count indices, each at least 1, in values.  False, with nothing
+    // changed, when it has no compiled form or a guard fails: the text path
+    // then evaluates it from its text, which raises any error where the
+    // text raises it.  The lexer is not moved either way.
+    static bool value(yb_lex& lex, std::uint32_t record, yb_holder* result);
+    static bool indices(yb_lex& lex, std::uint32_t record, unsigned count, unsigned* values);
+    // The same for an assignment into the int or float value the target
+    // holds, when the expression gives that type (no value is made), and
+    // for an IF's two sides compared by the relation: whether it holds, -1
+    // when it cannot run so.
+    static bool assign(yb_lex& lex, std::uint32_t record, yb_holder* target);
+    static int compare(yb_lex& lex, std::uint32_t left, std::uint32_t right, int relation);
 
 private:
     friend class yb_tiercompiler;
@@ -525,6 +565,11 @@ private:
     static std::uint32_t landing(yb_lex& lex, std::uint32_t ret, std::uint32_t returnto);
     static std::uint32_t attempt(yb_lex& lex, std::uint32_t entry, std::uint32_t offset);
     static std::uint32_t compile(yb_lex& lex, std::uint32_t entry, std::uint32_t offset);
+    static const yb_cunit* unit(yb_lex& lex, std::uint32_t record, unsigned results, bool indexlist);
+    [[gnu::noinline]] static const yb_cunit* newunit(yb_lex& lex, std::uint32_t record, unsigned results,
+                                                     bool indexlist);
+    static bool compileunit(yb_lex& lex, const yb_exprrecord& record, unsigned results, bool indexlist,
+                            yb_cunit* unit);
     [[gnu::noinline]] static const yb_cstatement* current(yb_lex& lex, std::uint32_t s);
     static bool bind(yb_ybasic& basic, yb_cstatement& s);
     static bool allowed(const yb_ybasic& basic);

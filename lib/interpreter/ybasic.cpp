@@ -127,6 +127,26 @@ int yb_ybasic::run()
 // may compiled statements, which resume where this loop would go on: the
 // result is the same, since nothing else happens at a line end unless step
 // mode or a break after the jumping statement stops there.
+bool yb_ybasic::compiledvalue(yb_lex& lex, std::uint32_t record, yb_holder* result)
+{
+    return yb_tier::value(lex, record, result);
+}
+
+bool yb_ybasic::compiledindices(yb_lex& lex, std::uint32_t record, unsigned count, unsigned* values)
+{
+    return yb_tier::indices(lex, record, count, values);
+}
+
+bool yb_ybasic::compiledassign(yb_lex& lex, std::uint32_t record, yb_holder* target)
+{
+    return yb_tier::assign(lex, record, target);
+}
+
+int yb_ybasic::compiledcompare(yb_lex& lex, std::uint32_t left, std::uint32_t right, int relation)
+{
+    return yb_tier::compare(lex, left, right, relation);
+}
+
 int yb_ybasic::runloop()
 {
     remaining = budget;

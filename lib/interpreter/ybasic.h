@@ -336,6 +336,12 @@ private:
     friend struct yb_facadeaccess;
 
     int runloop();
+    // Recorded expressions run as compiled code for the text path (the
+    // tier's units).
+    bool compiledvalue(yb_lex& lex, std::uint32_t record, yb_holder* result);
+    bool compiledindices(yb_lex& lex, std::uint32_t record, unsigned count, unsigned* values);
+    bool compiledassign(yb_lex& lex, std::uint32_t record, yb_holder* target);
+    int compiledcompare(yb_lex& lex, std::uint32_t left, std::uint32_t right, int relation);
     // The clock of timestart and timestop.
     static std::time_t now() { return std::time(nullptr); }
     // In front of each statement: true when run must pause there (the stop

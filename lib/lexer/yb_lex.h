@@ -279,15 +279,12 @@ private:
     // The expression being recorded, null when none is.
     yb_exprrecord* recorder = nullptr;
     bool purecalls = false;
-    template <class F>
-    bool replayed(const yb_exprrecord& code, F body);
-    bool replayinto(const yb_exprrecord& code, yb_holder* result);
-    bool runindexlist(const yb_exprrecord& code, unsigned* values);
+    bool valuecompiled(std::uint32_t number, yb_holder* result);
+    bool onescalar(std::uint32_t number, unsigned* values);
     bool assignrecorded(std::uint32_t exprstart, yb_holder* target);
-    bool updaterecorded(const yb_exprrecord& code, yb_holder* target);
-    bool assignliteral(const yb_exprrecord& code, yb_holder* target);
     yb_var* valuerecorded(std::uint32_t exprstart, yb_holder* scratch);
     int ifrecorded(const yb_ifknown& k);
+    int ifvalues(const yb_ifknown& k);
     // The statements' fast paths and what they keep (statementcache.cpp).
     // The entry of the current lexeme, when it came from the cache.
     yb_lexentry* knownentry() { return current && basic ? &cache->entry(current) : nullptr; }
@@ -309,7 +306,7 @@ private:
     void readindexlisttext(unsigned* values, unsigned* count);
     yb_exprrecord* recorded(std::uint32_t number);
     bool textonly(const yb_exprrecord& code) const;
-    yb_exprrecord* recordat(std::uint32_t exprstart);
+    std::uint32_t recordnumberat(std::uint32_t exprstart) const;
     void store(std::uint32_t* slot, yb_exprrecord&& code);
     void record(yb_exprop::code op);
     void recordedcall(yb_userfun* fun, yb_holder* result);

@@ -40,8 +40,8 @@ struct yb_exprop {
     } arg;
 };
 
-// The binary operation of an operator code on two values, used by the
-// evaluator and the replay alike: the result is held by one of them, which
+// The binary operation of an operator code on two values, as the evaluator
+// performs it: the result is held by one of them, which
 // is returned.  An operation that fails leaves both unchanged, and one that
 // returns the right value leaves the left one unchanged.
 yb_var* yb_apply(yb_var* l, yb_var* r, yb_exprop::code op);
@@ -56,9 +56,6 @@ struct yb_exprrecord {
     bool never = false;     // holds a call or ends oddly: always evaluated from text
     bool oddend = false;    // ended by a lexeme that keeps the previous text
     std::uint8_t count = 0; // values of an index list
-    // Begins with a read of one scalar that only the last operation uses:
-    // assigned to that scalar, the record updates its value in place.
-    bool updates = false;
     std::vector<yb_exprop, yb_countedallocator<yb_exprop>> ops;
     std::vector<yb_countedstring, yb_countedallocator<yb_countedstring>> strings;
 };
