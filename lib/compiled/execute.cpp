@@ -2,7 +2,6 @@
 // statement after it; the lexer is brought back only where the chain ends.
 #include <cstring>
 #include <memory>
-#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -109,34 +108,22 @@ public:
     chain(yb_ybasic& basic, yb_compiledprogram& program) : basic(basic), program(program) {}
 
     // The texts a statement makes (joined strings, the results and
-    // arguments of calls) live until the statement ends.  Their holders are
-    // made when first needed: an expression that makes no text (most of
-    // them, run for the text path one at a time) costs none.
+    // arguments of calls) live until the statement ends.
     class texts {
     public:
-        texts() = default;
-        texts(const texts&) = delete;
-        texts& operator=(const texts&) = delete;
-        ~texts()
-        {
-            release();
-            for (unsigned k = 0; k < constructed; ++k)
-                at(k).~yb_type_string();
-        }
+        ~texts() { release(); }
         yb_type_string& fresh()
         {
             if (used == count)
                 throw guard();
-            if (used == constructed)
-                new (&store[constructed++]) yb_type_string();
-            return at(used++);
+            return made[used++];
         }
         // The text made for the view, null when it views another one.
         yb_type_string* owner(const slot& v)
         {
             for (unsigned k = 0; k < used; ++k)
-                if (at(k).getdata() == v.text && at(k).getcount() == v.length + 1)
-                    return &at(k);
+                if (made[k].getdata() == v.text && made[k].getcount() == v.length + 1)
+                    return &made[k];
             return nullptr;
         }
         void release()
@@ -147,16 +134,14 @@ public:
         void releaseall()
         {
             for (unsigned k = 0; k < used; ++k)
-                at(k).recount(0);
+                made[k].recount(0);
             used = 0;
         }
 
     private:
         static const unsigned count = yb_cmaxtexts;
-        yb_type_string& at(unsigned k) { return *std::launder(reinterpret_cast<yb_type_string*>(&store[k])); }
-        alignas(yb_type_string) unsigned char store[count][sizeof(yb_type_string)];
+        yb_type_string made[count];
         unsigned used = 0;
-        unsigned constructed = 0;
     };
 
     // Runs the instructions of an expression, leaving their results on the
@@ -1409,12 +1394,13 @@ public:
 
     // Runs a unit's code with its results from sp on; a guard that fails
     // throws guard.
-    [[gnu::always_inline]] void evaluate(const yb_cunit& u, slot* sp)
+    void evaluate(const yb_cunit& u, slot* sp)
     {
         const yb_cinstr* first = program.unitcode.data() + u.expr.first;
-        expression none;
-        operate(first, first + u.expr.length, sp, none);
+        evaluate(first, first + u.expr.length, sp);
     }
+    // Gives back the texts the last unit made.
+    void released() { made.release(); }
 
 private:
     yb_ybasic& basic;
@@ -1624,6 +1610,15 @@ bool yb_tier::run(yb_lex& lex)
     return true;
 }
 
+// The executor the units of a program run on, made once: a unit runs one
+// expression at a time, far more often than a chain begins.
+struct yb_unitchain {
+    yb_unitchain(yb_ybasic& basic, yb_compiledprogram& program) : c(basic, program) {}
+    yb_tier::chain c;
+};
+
+void yb_unitchaindelete::operator()(yb_unitchain* u) const { delete u; }
+
 // The unit of the record, compiled now when the tables have changed since;
 // null when the record has none (in these tables).  Only the program's own
 // lexer has units: they belong with the compiled statements of its cache.
@@ -1654,6 +1649,8 @@ const yb_cunit* yb_tier::newunit(yb_lex& lex, std::uint32_t record, unsigned res
             program.units.resize(record);
         yb_cunit& u = program.units[record - 1];
         u.generation = basic.tablegeneration;
+        if (!program.unitchain)
+            program.unitchain.reset(new yb_unitchain(basic, program));
         u.compiled = compileunit(lex, code, results, indexlist, &u);
         return u.compiled ? &u : nullptr;
     } catch (const std::bad_alloc&) {
@@ -1661,12 +1658,31 @@ const yb_cunit* yb_tier::newunit(yb_lex& lex, std::uint32_t record, unsigned res
     }
 }
 
+
+// Made with the program's first unit, so that every unit finds it.
+yb_tier::chain& yb_tier::unitchain(yb_lex& lex)
+{
+    return lex.basic->compiledcode->unitchain->c;
+}
+
+namespace {
+
+// Gives back the texts a unit made when its evaluation ends, whatever way.
+template <class C>
+struct unitdone {
+    C& c;
+    ~unitdone() { c.released(); }
+};
+
+} // namespace
+
 bool yb_tier::value(yb_lex& lex, std::uint32_t record, yb_holder* result)
 {
     const yb_cunit* u = unit(lex, record, 1, false);
     if (!u)
         return false;
-    chain c(*lex.basic, *lex.basic->compiledcode);
+    chain& c = unitchain(lex);
+    unitdone<chain> done{c};
     slot stack[yb_cmaxdepth];
     try {
         c.evaluate(*u, stack);
@@ -1692,7 +1708,8 @@ bool yb_tier::assign(yb_lex& lex, std::uint32_t record, yb_holder* target)
     const yb_cunit* u = unit(lex, record, 1, false);
     if (!u || type != u->expr.type)
         return false;
-    chain c(*lex.basic, *lex.basic->compiledcode);
+    chain& c = unitchain(lex);
+    unitdone<chain> done{c};
     slot stack[yb_cmaxdepth];
     try {
         c.evaluate(*u, stack);
@@ -1721,7 +1738,8 @@ int yb_tier::compare(yb_lex& lex, std::uint32_t left, std::uint32_t right, int r
     std::uint8_t lt = l.expr.type, rt = r->expr.type;
     if ((lt == isa_string || rt == isa_string) && lt != rt)
         return -1;
-    chain c(*lex.basic, *lex.basic->compiledcode);
+    chain& c = unitchain(lex);
+    unitdone<chain> done{c};
     // The right side's code begins at the second slot: one more than a
     // unit's deepest.
     slot stack[yb_cmaxdepth + 1];
@@ -1749,7 +1767,8 @@ bool yb_tier::indices(yb_lex& lex, std::uint32_t record, unsigned count, unsigne
     const yb_cunit* u = unit(lex, record, count, true);
     if (!u)
         return false;
-    chain c(*lex.basic, *lex.basic->compiledcode);
+    chain& c = unitchain(lex);
+    unitdone<chain> done{c};
     slot stack[yb_cmaxdepth] = {};
     try {
         c.evaluate(*u, stack);

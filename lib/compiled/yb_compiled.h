@@ -49,6 +49,7 @@
 #define YB_COMPILED_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -453,6 +454,12 @@ struct yb_cunit {
     bool compiled = false; // false: the record has no compiled form in that generation
 };
 
+// The executor units run on, kept by their program (execute.cpp).
+struct yb_unitchain;
+struct yb_unitchaindelete {
+    void operator()(yb_unitchain* u) const;
+};
+
 class yb_compiledprogram;
 // Lays out the body of the loop whose NEXT (or GOTO back) is numbered
 // self, as it stands in the tables' generation tables, in
@@ -478,6 +485,7 @@ public:
     // compiled statement (a READ's DATA lexer), whose code must not move.
     std::vector<yb_cunit, yb_countedallocator<yb_cunit>> units;
     std::vector<yb_cinstr, yb_countedallocator<yb_cinstr>> unitcode;
+    std::unique_ptr<yb_unitchain, yb_unitchaindelete> unitchain;
     // Counts the changes of the statements' list and the ways between
     // them: a stream holds for the shape it was laid out in.
     std::uint64_t shape = 1;
@@ -557,7 +565,9 @@ public:
 
 private:
     friend class yb_tiercompiler;
+    friend struct yb_unitchain;
     class chain;
+    static chain& unitchain(yb_lex& lex);
     // The compiled statement beginning at the offset (passing line ends and
     // label numbers first, as the run loop does), compiled now when it can
     // be; 0 when there is none.
