@@ -1667,12 +1667,37 @@ yb_tier::chain& yb_tier::unitchain(yb_lex& lex)
 
 namespace {
 
-// Gives back the texts a unit made when its evaluation ends, whatever way.
-template <class C>
-struct unitdone {
-    C& c;
-    ~unitdone() { c.released(); }
-};
+// Whether the relation holds between the two values on the stack, of the
+// types l and r: texts with texts, ints as ints, else as floats.
+bool compared(const slot* sides, std::uint8_t l, std::uint8_t r, int relation)
+{
+    if (l == isa_string)
+        return yb_text::relation(sides[0].text, sides[0].length, sides[1].text, sides[1].length, relation);
+    if (l == isa_int && r == isa_int)
+        return yb_arith::relation(sides[0].i, sides[1].i, relation);
+    float a = l == isa_int ? static_cast<float>(sides[0].i) : sides[0].f;
+    float b = r == isa_int ? static_cast<float>(sides[1].i) : sides[1].f;
+    return yb_arith::relation(a, b, relation);
+}
+
+// Runs a unit's evaluation in body on the executor c: false when a guard
+// or an allocation failed.  The texts it made are given back either way.
+template <class C, class F>
+bool ranunit(C& c, F body)
+{
+    struct released {
+        C& c;
+        ~released() { c.released(); }
+    } done{c};
+    try {
+        body();
+    } catch (const guard&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -1682,21 +1707,15 @@ bool yb_tier::value(yb_lex& lex, std::uint32_t record, yb_holder* result)
     if (!u)
         return false;
     chain& c = unitchain(lex);
-    unitdone<chain> done{c};
     slot stack[yb_cmaxdepth];
-    try {
+    return ranunit(c, [&] {
         c.evaluate(*u, stack);
         switch (u->expr.type) {
         case isa_int: result->setptr(new yb_int(stack[0].i)); break;
         case isa_float: result->setptr(new yb_float(stack[0].f)); break;
         default: result->setptr(new yb_str(stack[0].text, stack[0].length + 1));
         }
-    } catch (const guard&) {
-        return false;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
+    });
 }
 
 bool yb_tier::assign(yb_lex& lex, std::uint32_t record, yb_holder* target)
@@ -1709,15 +1728,9 @@ bool yb_tier::assign(yb_lex& lex, std::uint32_t record, yb_holder* target)
     if (!u || type != u->expr.type)
         return false;
     chain& c = unitchain(lex);
-    unitdone<chain> done{c};
     slot stack[yb_cmaxdepth];
-    try {
-        c.evaluate(*u, stack);
-    } catch (const guard&) {
+    if (!ranunit(c, [&] { c.evaluate(*u, stack); }))
         return false;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
     if (type == isa_int)
         static_cast<yb_int*>(own)->value = stack[0].i;
     else
@@ -1739,27 +1752,18 @@ int yb_tier::compare(yb_lex& lex, std::uint32_t left, std::uint32_t right, int r
     if ((lt == isa_string || rt == isa_string) && lt != rt)
         return -1;
     chain& c = unitchain(lex);
-    unitdone<chain> done{c};
     // The right side's code begins at the second slot: one more than a
-    // unit's deepest.
+    // unit's deepest.  Texts are compared before the executor gives the
+    // texts its units made back.
     slot stack[yb_cmaxdepth + 1];
     stack[0] = stack[1] = slot{};
-    try {
+    int holds = -1;
+    ranunit(c, [&] {
         c.evaluate(l, stack);
         c.evaluate(*r, stack + 1);
-    } catch (const guard&) {
-        return -1;
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
-    if (lt == isa_string)
-        return yb_text::relation(stack[0].text, stack[0].length, stack[1].text, stack[1].length, relation);
-    if (lt == isa_int && rt == isa_int)
-        return yb_arith::relation(stack[0].i, stack[1].i, relation);
-    // Mixed sides compare as floats.
-    float a = lt == isa_int ? static_cast<float>(stack[0].i) : stack[0].f;
-    float b = rt == isa_int ? static_cast<float>(stack[1].i) : stack[1].f;
-    return yb_arith::relation(a, b, relation);
+        holds = compared(stack, lt, rt, relation);
+    });
+    return holds;
 }
 
 bool yb_tier::indices(yb_lex& lex, std::uint32_t record, unsigned count, unsigned* values)
@@ -1768,15 +1772,9 @@ bool yb_tier::indices(yb_lex& lex, std::uint32_t record, unsigned count, unsigne
     if (!u)
         return false;
     chain& c = unitchain(lex);
-    unitdone<chain> done{c};
     slot stack[yb_cmaxdepth] = {};
-    try {
-        c.evaluate(*u, stack);
-    } catch (const guard&) {
+    if (!ranunit(c, [&] { c.evaluate(*u, stack); }))
         return false;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
     for (unsigned k = 0; k < count; ++k)
         if (!yb_vararray::index(stack[k].i, &values[k]))
             return false;
