@@ -1,8 +1,11 @@
-// Loads and runs an arbitrary program twice: from a std::istringstream and
-// from a yb_memorystream, whose lexemes and expressions the interpreter
-// caches and whose statements run compiled from their second run on (the
-// first stream has neither: every statement runs from its text).  Both runs must print the same, stop the same way and fail with the
-// same code.  A statement budget per run call and a cap on run calls bound
+// Loads and runs an arbitrary program three times: from a
+// std::istringstream, and twice from a yb_memorystream, whose lexemes and
+// expressions the interpreter caches and whose statements run compiled from
+// their second run on, once so and once with compiled statements turned off
+// (every statement from its text, its expressions compiled once they have
+// run from their text).  The first stream has neither: every statement and
+// every expression runs from its text.  All runs must print the same, stop
+// the same way and fail with the same code.  A statement budget per run call and a cap on run calls bound
 // the time of each run, a memory limit its size.  A yb_err is an expected
 // outcome; anything else is a finding.
 #include <cstdio>
@@ -108,7 +111,7 @@ void emptyworkdir()
         std::filesystem::remove_all(entry.path(), ec);
 }
 
-outcome runonce(std::istream& program)
+outcome runonce(std::istream& program, bool compiled = true)
 {
     emptyworkdir();
     outcome o;
@@ -126,6 +129,7 @@ outcome runonce(std::istream& program)
         basic.setfilepolicy(insideworkdir);
         basic.setbudget(budget);
         basic.setmemorylimit(memorylimit);
+        basic.setcompiled(compiled);
         basic.load(&program, 1);
         for (int calls = 0; calls < maxruns; ++calls) {
             int stop = basic.run();
@@ -145,6 +149,23 @@ outcome runonce(std::istream& program)
     return o;
 }
 
+// Aborts when a run from the memory stream disagrees with the run from the
+// text alone.
+void agree(const std::string& text, const outcome& a, const outcome& b, const char* how)
+{
+    // RANDOMIZE seeds from the clock, which may tick between the runs.
+    bool seeded = text.find("RANDOMIZE") != std::string::npos;
+    // The lexemes kept of a program held in memory count against its memory
+    // limit, so the runs may reach it at different statements.
+    if (a.error == yb_errmemlimit || b.error == yb_errmemlimit)
+        return;
+    if ((!seeded && a.printed != b.printed) || a.stops != b.stops || a.error != b.error || a.lines != b.lines) {
+        std::fprintf(stderr, "streams disagree (%s): error %u/%u, stops %s/%s, lines [%s]/[%s]\n", how, a.error,
+                     b.error, a.stops.c_str(), b.stops.c_str(), a.lines.c_str(), b.lines.c_str());
+        std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -159,17 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     std::istringstream plain(text);
     outcome a = runonce(plain);
     yb_memorystream memory(text);
-    outcome b = runonce(memory);
-    // RANDOMIZE seeds from the clock, which may tick between the runs.
-    bool seeded = text.find("RANDOMIZE") != std::string::npos;
-    // The lexemes kept of a program held in memory count against its memory
-    // limit, so the two runs may reach it at different statements.
-    if (a.error == yb_errmemlimit || b.error == yb_errmemlimit)
-        return 0;
-    if ((!seeded && a.printed != b.printed) || a.stops != b.stops || a.error != b.error || a.lines != b.lines) {
-        std::fprintf(stderr, "streams disagree: error %u/%u, stops %s/%s, lines [%s]/[%s]\n", a.error, b.error,
-                     a.stops.c_str(), b.stops.c_str(), a.lines.c_str(), b.lines.c_str());
-        std::abort();
-    }
+    agree(text, a, runonce(memory), "compiled");
+    yb_memorystream statements(text);
+    agree(text, a, runonce(statements, false), "statements from the text");
     return 0;
 }
