@@ -67,7 +67,7 @@ TEST_P(Conformance, StringLiteralWithNul)
 {
     const programcase cases[] = {
         {"assigned", "A$ = 'a\0b'\nIF A$ = 'a' THEN\nPRINT 'cut'\nENDIF\nPRINT LEN%(A$)\n"s, "", "cut\n1\n", 0},
-        {"replayed", "FOR I = 1 TO 2\nA$ = 'a\0b'\nIF A$ = 'a' THEN\nPRINT I\nENDIF\nNEXT I\n"s, "", "1\n2\n", 0},
+        {"repeated", "FOR I = 1 TO 2\nA$ = 'a\0b'\nIF A$ = 'a' THEN\nPRINT I\nENDIF\nNEXT I\n"s, "", "1\n2\n", 0},
         {"copied", "A$ = 'a\0b'\nB$ = A$\nPRINT B$ + 'c'; A$ + 'c'\n"s, "", "acac\n", 0},
         {"updated", "A$ = ''\nFOR I = 1 TO 3\nA$ = A$ + 'x\0y'\nNEXT I\nPRINT A$; LEN%(A$)\n"s, "", "xxx3\n", 0},
         {"literal whole", "IF 'a\0b' = 'a' THEN\nPRINT 'cut'\nELSE\nPRINT 'whole'\nENDIF\n"s, "", "whole\n", 0},

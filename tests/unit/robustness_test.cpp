@@ -190,8 +190,9 @@ TEST_P(Nesting, VeryDeepNestingFailsCleanly)
     EXPECT_EQ(runtext("INPUT B\n", memory, wrap("(", ")", 100000) + "\n").error, yb_errnesting);
 }
 
-// A deep expression that runs again and again (a memory stream replays it
-// from what it recorded) keeps its value.
+// A deep expression that runs again and again (a memory stream runs what it
+// recorded as compiled code, or from its text where it is deeper than
+// compiled code goes) keeps its value.
 TEST_P(Nesting, DeepExpressionInALoop)
 {
     const std::string program =
