@@ -1612,7 +1612,7 @@ bool yb_tier::run(yb_lex& lex)
 
 // The executor the units of a program run on, made once: a unit runs one
 // expression at a time, far more often than a chain begins.
-struct yb_unitchain {
+struct yb_unitchain : yb_counted {
     yb_unitchain(yb_ybasic& basic, yb_compiledprogram& program) : c(basic, program) {}
     yb_tier::chain c;
 };
@@ -1648,7 +1648,9 @@ const yb_cunit* yb_tier::newunit(yb_lex& lex, std::uint32_t record, unsigned res
         if (record > program.units.size())
             program.units.resize(record);
         yb_cunit& u = program.units[record - 1];
+        // Nothing of an older generation may run should compiling fail.
         u.generation = basic.tablegeneration;
+        u.compiled = false;
         if (!program.unitchain)
             program.unitchain.reset(new yb_unitchain(basic, program));
         u.compiled = compileunit(lex, code, results, indexlist, &u);

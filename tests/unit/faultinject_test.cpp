@@ -610,6 +610,13 @@ std::vector<scenario> scenarios()
                         "1.5written by the host17\n",
                         [](yb_ybasic& basic) { basic.setuserfunfloat("STOREBACK", storeback); }));
     list.push_back(runs("labels, loops, DATA and arrays", checkprogram, checkoutput));
+    // A DIM part way makes a new array and new tables: the element read
+    // from the text path is compiled again for them, and one that fails to
+    // compile must not leave code for the old array to run.
+    list.push_back(runs("expressions compiled again after a DIM, statements from the text",
+                        "DIM A(3)\nFOR R% = 1 TO 6\nIF R% = 3 THEN DIM A(5)\nA(2) = R%\nS = S + A(2) * 2\nNEXT R%\n"
+                        "PRINT S\n",
+                        "42\n", [](yb_ybasic& basic) { basic.setcompiled(false); }));
     {
         static const std::string file = "faultinject_" + std::to_string(::getpid()) + ".txt";
         static const std::string program = "OPEN '" + file + "' FOR OUTPUT AS FILE #3\n"
