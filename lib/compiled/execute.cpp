@@ -669,10 +669,10 @@ public:
     // An expression of one instruction that pushes a value (a literal, a
     // scalar, a scalar plus or minus a literal or a scalar, an element by a
     // scalar index) is read in place.
-    void run(const yb_cexpr& e, slot*& sp)
+    void run(const yb_cexpr& e, slot*& sp) { run(program.code.data() + e.first, e.length, sp); }
+    void run(const yb_cinstr* first, unsigned length, slot*& sp)
     {
-        const yb_cinstr* first = program.code.data() + e.first;
-        if (e.length == 1) {
+        if (length == 1) {
             switch (first->op) {
             case yb_cinstr::pushint: (sp++)->i = first->arg.i; return;
             case yb_cinstr::loadint: (sp++)->i = *first->arg.pi; return;
@@ -688,7 +688,7 @@ public:
             default: break;
             }
         }
-        sp = evaluate(first, first + e.length, sp);
+        sp = evaluate(first, first + length, sp);
     }
 
     // Stores the value in the target as the value classes assign it.
@@ -1394,11 +1394,7 @@ public:
 
     // Runs a unit's code with its results from sp on; a guard that fails
     // throws guard.
-    void evaluate(const yb_cunit& u, slot* sp)
-    {
-        const yb_cinstr* first = program.unitcode.data() + u.expr.first;
-        evaluate(first, first + u.expr.length, sp);
-    }
+    void evaluate(const yb_cunit& u, slot* sp) { run(program.unitcode.data() + u.expr.first, u.expr.length, sp); }
     // Gives back the texts the last unit made.
     void released() { made.release(); }
 
@@ -1621,16 +1617,15 @@ void yb_unitchaindelete::operator()(yb_unitchain* u) const { delete u; }
 
 // The unit of the record, compiled now when the tables have changed since;
 // null when the record has none (in these tables).  Only the program's own
-// lexer has units: they belong with the compiled statements of its cache.
+// lexer has units: they belong with the compiled statements of its cache,
+// whose attachment no other lexer's cache shares.
 inline const yb_cunit* yb_tier::unit(yb_lex& lex, std::uint32_t record, unsigned results, bool indexlist)
 {
     yb_ybasic& basic = *lex.basic;
     const yb_compiledprogram& program = *basic.compiledcode;
-    if (record <= program.units.size() && program.follows(lex.cache->attachment()) && &lex == &basic.lexprog) {
-        const yb_cunit& u = program.units[record - 1];
-        if (u.generation == basic.tablegeneration)
-            return u.compiled ? &u : nullptr;
-    }
+    const yb_cunit* u = program.unitat(record);
+    if (u && program.follows(lex.cache->attachment()) && u->generation == basic.tablegeneration)
+        return u->compiled ? u : nullptr;
     return newunit(lex, record, results, indexlist);
 }
 
@@ -1774,7 +1769,7 @@ bool yb_tier::indices(yb_lex& lex, std::uint32_t record, unsigned count, unsigne
     if (!u)
         return false;
     chain& c = unitchain(lex);
-    slot stack[yb_cmaxdepth] = {};
+    slot stack[yb_cmaxdepth];
     if (!ranunit(c, [&] { c.evaluate(*u, stack); }))
         return false;
     for (unsigned k = 0; k < count; ++k)

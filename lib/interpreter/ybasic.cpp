@@ -121,12 +121,7 @@ int yb_ybasic::run()
     }
 }
 
-// The run loop.  Between statements it passes over line ends (unless step
-// mode stops there) and label numbers.  A statement that jumps (GOTO, GOSUB,
-// RETURN, NEXT) may pass them itself and land on the statement beyond, and so
-// may compiled statements, which resume where this loop would go on: the
-// result is the same, since nothing else happens at a line end unless step
-// mode or a break after the jumping statement stops there.
+// Recorded expressions run as compiled code for the text path.
 bool yb_ybasic::compiledvalue(yb_lex& lex, std::uint32_t record, yb_holder* result)
 {
     return yb_tier::value(lex, record, result);
@@ -147,6 +142,12 @@ int yb_ybasic::compiledcompare(yb_lex& lex, std::uint32_t left, std::uint32_t ri
     return yb_tier::compare(lex, left, right, relation);
 }
 
+// The run loop.  Between statements it passes over line ends (unless step
+// mode stops there) and label numbers.  A statement that jumps (GOTO, GOSUB,
+// RETURN, NEXT) may pass them itself and land on the statement beyond, and so
+// may compiled statements, which resume where this loop would go on: the
+// result is the same, since nothing else happens at a line end unless step
+// mode or a break after the jumping statement stops there.
 int yb_ybasic::runloop()
 {
     remaining = budget;

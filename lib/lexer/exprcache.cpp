@@ -97,19 +97,22 @@ std::uint32_t yb_lex::recordnumberat(std::uint32_t exprstart) const
     return first ? cache->entry(first).expr : 0;
 }
 
-// An assignment whose expression was recorded, run as compiled code.  False
-// when it cannot be: the statement is then read from its text.
-bool yb_lex::assignrecorded(std::uint32_t exprstart, yb_holder* target)
+// An assignment whose expression was recorded (numbered so), run as
+// compiled code.  False when it cannot be: the statement is then read from
+// its text.
+bool yb_lex::assignrecorded(std::uint32_t number, yb_holder* target)
 {
-    std::uint32_t number = recordnumberat(exprstart);
-    if (!number)
-        return false;
     // A number into a variable of its type: no value is made.
-    if (basic->compiledassign(*this, number, target)) {
-        memory->setoffset(cache->exprs[number - 1].end);
-        get_lex();
-        return true;
-    }
+    if (!basic->compiledassign(*this, number, target))
+        return assignvalue(number, target);
+    memory->setoffset(cache->exprs[number - 1].end);
+    get_lex();
+    return true;
+}
+
+// The value made, then assigned as the text assigns it.
+bool yb_lex::assignvalue(std::uint32_t number, yb_holder* target)
+{
     yb_holder value;
     if (!valuecompiled(number, &value))
         return false;

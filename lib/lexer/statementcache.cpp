@@ -19,13 +19,21 @@ yb_lexentry* yb_lex::rememberable(std::uint32_t number)
 bool yb_lex::assignknown(yb_holder* target)
 {
     yb_lexentry* e = knownentry();
-    return e && e->assignstart() && assignrecorded(e->assignstart(), target);
+    if (!e || e->learnt != yb_lexentry::assignrole)
+        return false;
+    const yb_assignknown& k = e->record.assignknown;
+    std::uint32_t number = k.expr ? k.expr : recordnumberat(k.start);
+    return number && assignrecorded(number, target);
 }
 
+// The expression's record is numbered once it exists: an assignment run
+// again need not look it up by where it begins.
 void yb_lex::rememberassign(std::uint32_t before, std::streamoff exprstart)
 {
-    if (yb_lexentry* e = rememberable(before))
-        e->keep(yb_lexentry::assignrole).assignstart = static_cast<std::uint32_t>(exprstart);
+    if (yb_lexentry* e = rememberable(before)) {
+        std::uint32_t start = static_cast<std::uint32_t>(exprstart);
+        e->keep(yb_lexentry::assignrole).assignknown = yb_assignknown{start, recordnumberat(start)};
+    }
 }
 
 bool yb_lex::ifknown()

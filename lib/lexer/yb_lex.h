@@ -281,7 +281,8 @@ private:
     bool purecalls = false;
     bool valuecompiled(std::uint32_t number, yb_holder* result);
     bool onescalar(std::uint32_t number, unsigned* values);
-    bool assignrecorded(std::uint32_t exprstart, yb_holder* target);
+    bool assignrecorded(std::uint32_t number, yb_holder* target);
+    [[gnu::noinline]] bool assignvalue(std::uint32_t number, yb_holder* target);
     yb_var* valuerecorded(std::uint32_t exprstart, yb_holder* scratch);
     int ifrecorded(const yb_ifknown& k);
     int ifvalues(const yb_ifknown& k);

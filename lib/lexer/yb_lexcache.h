@@ -91,6 +91,12 @@ struct yb_nextknown {
     std::uint32_t after, landing;
 };
 
+// A name before "=": where the assigned expression begins and the number
+// of that expression's record (0 while it has none).
+struct yb_assignknown {
+    std::uint32_t start, expr;
+};
+
 // A label number or a loop counter: the label or loop record it names, for
 // the generation of the label and loop tables it was found in.
 struct yb_targetknown {
@@ -127,7 +133,7 @@ struct yb_lexentry {
     enum role : std::uint8_t { norole, assignrole, ifrole, jumprole, nextrole, targetrole, landingrole };
     role learnt;
     union known {
-        std::uint32_t assignstart;   // a name before "=": where the assigned expression begins
+        yb_assignknown assignknown;  // a name before "="
         yb_ifknown ifknown;          // an IF keyword
         yb_jumpknown jumpknown;      // a GOTO or GOSUB keyword
         yb_nextknown nextknown;      // a NEXT keyword
@@ -135,7 +141,8 @@ struct yb_lexentry {
         std::uint32_t returnlanding; // a line end RETURN reached: the statement after it
     } record;
 
-    std::uint32_t assignstart() const { return learnt == assignrole ? record.assignstart : 0; }
+    yb_assignknown assignknown() const { return learnt == assignrole ? record.assignknown : yb_assignknown{}; }
+    std::uint32_t assignstart() const { return assignknown().start; }
     yb_ifknown ifknown() const { return learnt == ifrole ? record.ifknown : yb_ifknown{}; }
     yb_jumpknown jumpknown() const { return learnt == jumprole ? record.jumpknown : yb_jumpknown{}; }
     yb_nextknown nextknown() const { return learnt == nextrole ? record.nextknown : yb_nextknown{}; }
@@ -153,7 +160,7 @@ struct yb_lexentry {
         case nextrole: record.nextknown = yb_nextknown{}; break;
         case targetrole: record.targetknown = yb_targetknown{}; break;
         case landingrole: record.returnlanding = 0; break;
-        default: record.assignstart = 0;
+        default: record.assignknown = yb_assignknown{};
         }
         return record;
     }
