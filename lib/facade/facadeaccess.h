@@ -1,6 +1,7 @@
 // What the C++ face needs of the low-level interpreter beyond its public
 // interface: registering a function object of its own, finding a variable's
-// holder, and the interpreter's guard around host operations.
+// holder, the interpreter's guard around host operations, and whether a
+// program runs.
 #ifndef YB_FACADEACCESS_H
 #define YB_FACADEACCESS_H
 
@@ -21,6 +22,8 @@ struct yb_facadeaccess {
     {
         return basic.guarded([&] { return yb_functoraccessvar()(&basic, name); });
     }
+    // Refuses to go on (yb_errbusy) while a program runs.
+    static void checkidle(const yb_ybasic& basic) { basic.checkidle(); }
     // Assigns a new V made of the arguments by BASIC's rules; the value is
     // made inside the guard, so that it is charged to the interpreter.
     template <class V, class... A>

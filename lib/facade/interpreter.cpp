@@ -154,8 +154,16 @@ Interpreter& Interpreter::operator=(Interpreter&& other) noexcept
     return *this;
 }
 
+// A host function may not load a program while one runs: the statement
+// that called it still reads the text the load would replace.
+void Interpreter::Impl::checkidle()
+{
+    guard([&] { yb_facadeaccess::checkidle(basic); });
+}
+
 void Interpreter::load(std::string_view text)
 {
+    impl->checkidle();
     if (impl->memorylimit && text.size() > impl->memorylimit)
         throw Error(yb_errmemlimit);
     impl->program.settext(std::string(text));
@@ -164,6 +172,7 @@ void Interpreter::load(std::string_view text)
 
 void Interpreter::load(std::istream& program)
 {
+    impl->checkidle();
     program.clear();
     // A stream that cannot seek is read from where it stands.
     if (!program.seekg(0))
@@ -174,6 +183,7 @@ void Interpreter::load(std::istream& program)
 
 void Interpreter::loadFile(const std::string& path)
 {
+    impl->checkidle();
     std::string text;
     bool read = impl->guard([&] { return yb_readtextfile(path.c_str(), impl->memorylimit, text); });
     if (!read)

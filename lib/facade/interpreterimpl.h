@@ -25,6 +25,8 @@ struct Interpreter::Impl {
     }
     Error error(int code, bool located);
     Location where();
+    // Throws Error yb_errbusy while a program runs.
+    void checkidle();
     // Loads the held text from its first line, discarding everything.
     void loadheld();
     // Whether the program stands in front of a line end.

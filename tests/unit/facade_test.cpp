@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "ybasic/ybasic.hpp"
 
@@ -365,6 +366,29 @@ TEST_F(Facade, AMovedInterpreterStillReceivesItsCalls)
     moved = std::move(basic);
     EXPECT_EQ(moved.get<int>("Y"), 1);
     EXPECT_EQ(basic.get<int>("FROMHOST%"), 5);
+}
+
+// A host function that loads another program while this one runs is
+// refused (code 90) by each way of loading; the running text is untouched
+// and the run ends as it would have.
+TEST_F(Facade, LoadingFromAHostFunctionIsRefusedWhileTheProgramRuns)
+{
+    std::vector<int> codes;
+    basic.define("RELOAD", [&](const ybasic::Arguments& args) {
+        Interpreter& self = args.interpreter();
+        std::istringstream other("PRINT 999\n");
+        codes.push_back(errorcode([&] { self.load("PRINT 999\nPRINT 998\n"); }));
+        codes.push_back(errorcode([&] { self.load(other); }));
+        codes.push_back(errorcode([&] { self.loadFile("no-such-file.bas"); }));
+        return 1.0;
+    });
+    basic.load("X = 0\nFOR I% = 1 TO 3\nX = X + RELOAD()\nY = X * 2\nNEXT I%\nPRINT X; Y\n");
+    EXPECT_EQ(basic.run(), Stop::EndOfProgram);
+    EXPECT_EQ(output.str(), "36\n");
+    EXPECT_EQ(codes, std::vector<int>(9, 90));
+    // Between runs a load is the host's to make.
+    basic.load("PRINT 7\n");
+    EXPECT_EQ(basic.run(), Stop::EndOfProgram);
 }
 
 } // namespace
