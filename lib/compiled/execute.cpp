@@ -666,25 +666,38 @@ public:
         }
     }
 
-    // An expression of one instruction that pushes a value (a literal, a
-    // scalar, a scalar plus or minus a literal or a scalar, an element by a
-    // scalar index) is read in place.
+    // The value of an instruction that pushes one without failing (a
+    // literal, a scalar, a scalar plus or minus a literal or a scalar) in
+    // v; false for any other instruction.
+    static bool pushed(const yb_cinstr& i, slot& v)
+    {
+        switch (i.op) {
+        case yb_cinstr::pushint: v.i = i.arg.i; return true;
+        case yb_cinstr::loadint: v.i = *i.arg.pi; return true;
+        case yb_cinstr::loadaddi: v.i = yb_arith::add(*i.arg.pi, i.right.constant); return true;
+        case yb_cinstr::loadsubi: v.i = yb_arith::sub(*i.arg.pi, i.right.constant); return true;
+        case yb_cinstr::loadaddiv: v.i = yb_arith::add(*i.arg.pi, *i.right.scalar); return true;
+        case yb_cinstr::loadstr: view(v, *i.arg.ps); return true;
+        case yb_cinstr::pushfloat: v.f = i.arg.f; return true;
+        case yb_cinstr::loadfloat: v.f = *i.arg.pf; return true;
+        default: return false;
+        }
+    }
+
+    // An expression of one instruction that pushes a value (the above, or
+    // an element by a scalar index) is read in place.
     void run(const yb_cexpr& e, slot*& sp) { run(program.code.data() + e.first, e.length, sp); }
     void run(const yb_cinstr* first, unsigned length, slot*& sp)
     {
         if (length == 1) {
+            if (pushed(*first, *sp)) {
+                ++sp;
+                return;
+            }
             switch (first->op) {
-            case yb_cinstr::pushint: (sp++)->i = first->arg.i; return;
-            case yb_cinstr::loadint: (sp++)->i = *first->arg.pi; return;
-            case yb_cinstr::loadaddi: (sp++)->i = yb_arith::add(*first->arg.pi, first->right.constant); return;
-            case yb_cinstr::loadsubi: (sp++)->i = yb_arith::sub(*first->arg.pi, first->right.constant); return;
-            case yb_cinstr::loadaddiv: (sp++)->i = yb_arith::add(*first->arg.pi, *first->right.scalar); return;
             case yb_cinstr::elemintv: (sp++)->i = selected(*first)->value; return;
             case yb_cinstr::elemfloatv: (sp++)->f = selected<yb_float>(*first)->value; return;
-            case yb_cinstr::loadstr: view(*sp++, *first->arg.ps); return;
             case yb_cinstr::elemstrv: view(*sp++, selected<yb_str>(*first)->text); return;
-            case yb_cinstr::pushfloat: (sp++)->f = first->arg.f; return;
-            case yb_cinstr::loadfloat: (sp++)->f = *first->arg.pf; return;
             default: break;
             }
         }
@@ -1623,9 +1636,11 @@ inline const yb_cunit* yb_tier::unit(yb_lex& lex, std::uint32_t record, unsigned
 {
     yb_ybasic& basic = *lex.basic;
     const yb_compiledprogram& program = *basic.compiledcode;
-    const yb_cunit* u = program.unitat(record);
-    if (u && program.follows(lex.cache->attachment()) && u->generation == basic.tablegeneration)
-        return u->compiled ? u : nullptr;
+    if (program.reaches(record) && program.follows(lex.cache->attachment())) {
+        const yb_cunit& u = program.units[record - 1];
+        if (u.generation == basic.tablegeneration)
+            return u.compiled ? &u : nullptr;
+    }
     return newunit(lex, record, results, indexlist);
 }
 
@@ -1696,6 +1711,18 @@ bool ranunit(C& c, F body)
     return true;
 }
 
+// The unit's one result in v, run on the executor c; false when a guard or
+// an allocation failed.
+template <class C>
+[[gnu::noinline]] bool evaluated(C& c, const yb_cunit& u, slot& v)
+{
+    slot stack[yb_cmaxdepth];
+    if (!ranunit(c, [&] { c.evaluate(u, stack); }))
+        return false;
+    v = stack[0];
+    return true;
+}
+
 } // namespace
 
 bool yb_tier::value(yb_lex& lex, std::uint32_t record, yb_holder* result)
@@ -1724,16 +1751,19 @@ bool yb_tier::assign(yb_lex& lex, std::uint32_t record, yb_holder* target)
     const yb_cunit* u = unit(lex, record, 1, false);
     if (!u || type != u->expr.type)
         return false;
-    chain& c = unitchain(lex);
-    slot stack[yb_cmaxdepth];
-    if (!ranunit(c, [&] { c.evaluate(*u, stack); }))
+    // A value that one instruction pushes without failing needs neither the
+    // executor nor its guard.
+    slot v;
+    const yb_cinstr& first = lex.basic->compiledcode->unitcode[u->expr.first];
+    if (!(u->expr.length == 1 && chain::pushed(first, v)) && !evaluated(unitchain(lex), *u, v))
         return false;
     if (type == isa_int)
-        static_cast<yb_int*>(own)->value = stack[0].i;
+        static_cast<yb_int*>(own)->value = v.i;
     else
-        static_cast<yb_float*>(own)->value = stack[0].f;
+        static_cast<yb_float*>(own)->value = v.f;
     return true;
 }
+
 
 int yb_tier::compare(yb_lex& lex, std::uint32_t left, std::uint32_t right, int relation)
 {

@@ -486,12 +486,12 @@ public:
     std::vector<yb_cunit, yb_countedallocator<yb_cunit>> units;
     std::vector<yb_cinstr, yb_countedallocator<yb_cinstr>> unitcode;
     std::unique_ptr<yb_unitchain, yb_unitchaindelete> unitchain;
-    // The unit of record (from 1), null past the list: the bound is tested
-    // in bytes, which spares the text path's most frequent lookup a division.
-    const yb_cunit* unitat(std::uint32_t record) const
+    // Whether the list reaches the unit of record (from 1): the bound is
+    // tested in bytes, which spares the text path's most frequent lookup a
+    // division.
+    bool reaches(std::uint32_t record) const
     {
-        std::size_t at = static_cast<std::size_t>(record - 1) * sizeof(yb_cunit);
-        return at < units.size() * sizeof(yb_cunit) ? units.data() + (record - 1) : nullptr;
+        return static_cast<std::size_t>(record - 1) * sizeof(yb_cunit) < units.size() * sizeof(yb_cunit);
     }
     // Counts the changes of the statements' list and the ways between
     // them: a stream holds for the shape it was laid out in.

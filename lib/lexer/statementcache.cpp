@@ -21,13 +21,13 @@ bool yb_lex::assignknown(yb_holder* target)
     yb_lexentry* e = knownentry();
     if (!e || e->learnt != yb_lexentry::assignrole)
         return false;
-    const yb_assignknown& k = e->record.assignknown;
-    std::uint32_t number = k.expr ? k.expr : recordnumberat(k.start);
+    std::uint32_t number = e->record.assignknown.expr;
     return number && assignrecorded(number, target);
 }
 
 // The expression's record is numbered once it exists: an assignment run
-// again need not look it up by where it begins.
+// again need not look it up by where it begins.  Until it has one, the
+// assignment is read from its text and remembered again.
 void yb_lex::rememberassign(std::uint32_t before, std::streamoff exprstart)
 {
     if (yb_lexentry* e = rememberable(before)) {
