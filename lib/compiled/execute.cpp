@@ -1754,8 +1754,8 @@ bool yb_tier::assign(yb_lex& lex, std::uint32_t record, yb_holder* target)
     // A value that one instruction pushes without failing needs neither the
     // executor nor its guard.
     slot v;
-    const yb_cinstr& first = lex.basic->compiledcode->unitcode[u->expr.first];
-    if (!(u->expr.length == 1 && chain::pushed(first, v)) && !evaluated(unitchain(lex), *u, v))
+    bool one = u->expr.length == 1 && chain::pushed(lex.basic->compiledcode->unitcode[u->expr.first], v);
+    if (!one && !evaluated(unitchain(lex), *u, v))
         return false;
     if (type == isa_int)
         static_cast<yb_int*>(own)->value = v.i;
@@ -1763,7 +1763,6 @@ bool yb_tier::assign(yb_lex& lex, std::uint32_t record, yb_holder* target)
         static_cast<yb_float*>(own)->value = v.f;
     return true;
 }
-
 
 int yb_tier::compare(yb_lex& lex, std::uint32_t left, std::uint32_t right, int relation)
 {
